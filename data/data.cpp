@@ -1,0 +1,1 @@
+// Anchor of the built-in data library; the data itself is generated from the sources beside it.
