@@ -1,4 +1,5 @@
-// PNG output through libpng, with errors turned into a message instead of a longjmp out of the caller.
+// PNG output through libpng, with errors turned into a message instead of a longjmp out of the
+// caller.
 #include "host/common/png_file.h"
 
 #include <png.h>
@@ -36,7 +37,8 @@ bool WritePng(const std::string& path, int width, int height, int color_type,
   }
   std::vector<png_bytep> rows(height);
   for (int y = 0; y < height; ++y) {
-    rows[y] = const_cast<png_bytep>(pixels.data() + static_cast<size_t>(y) * width * bytes_per_pixel);
+    rows[y] =
+        const_cast<png_bytep>(pixels.data() + static_cast<size_t>(y) * width * bytes_per_pixel);
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
@@ -68,8 +70,8 @@ bool WritePng(const std::string& path, int width, int height, int color_type,
 
 }  // namespace
 
-bool WriteRgbPng(const std::string& path, int width, int height,
-                 std::span<const std::uint8_t> rgb, std::string* error) {
+bool WriteRgbPng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgb,
+                 std::string* error) {
   return WritePng(path, width, height, PNG_COLOR_TYPE_RGB, rgb, 3, nullptr, error);
 }
 

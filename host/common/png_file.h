@@ -1,4 +1,5 @@
-// Writes RGB and indexed images as PNG files through libpng; shared by the hosts and the data tools.
+// Writes RGB and indexed images as PNG files through libpng; shared by the hosts and the data
+// tools.
 #pragma once
 
 #include <array>
@@ -10,8 +11,8 @@ namespace image {
 
 // Writes width x height pixels of 3 bytes each (red, green, blue), rows top to bottom.
 // Returns false and sets `error` when the file cannot be written.
-bool WriteRgbPng(const std::string& path, int width, int height,
-                 std::span<const std::uint8_t> rgb, std::string* error = nullptr);
+bool WriteRgbPng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgb,
+                 std::string* error = nullptr);
 
 // Writes width x height one-byte palette indexes with a 256-entry RGB palette.
 bool WriteIndexedPng(const std::string& path, int width, int height,

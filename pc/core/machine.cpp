@@ -1,1 +1,188 @@
-// Temporary.
+// Machine time, the order in which the world catches up with it, interrupt delivery, and runs.
+#include "pc/core/machine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "pc/dos/dos.h"
+
+namespace pc {
+namespace {
+
+Machine* current_machine = nullptr;
+
+std::string Hex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, value);
+  return text;
+}
+
+std::string DescribeAddress(FarPointer address) {
+  return Hex(address.segment, 4) + ":" + Hex(address.offset, 4);
+}
+
+std::string DescribeRegisters(const Registers& registers) {
+  return "AX=" + Hex(registers.ax, 4) + " BX=" + Hex(registers.bx, 4) +
+         " CX=" + Hex(registers.cx, 4) + " DX=" + Hex(registers.dx, 4);
+}
+
+}  // namespace
+
+Machine::Machine(MachineProfile profile) : profile_(std::move(profile)) {
+  AddTimedDevice(&timer_);
+  AddTimedDevice(&keyboard_);
+  ports_.Claim(0x60, 0x60, &keyboard_);
+  ports_.Claim(0x64, 0x64, &keyboard_);
+  ports_.Claim(0x20, 0x21, &interrupts_);
+}
+
+Machine::~Machine() = default;
+
+void Machine::AddTimedDevice(TimedDevice* device) {
+  device->AttachScheduler(this);
+  timed_.push_back({device, now_ps_});
+  next_due_ps_ = std::min(next_due_ps_, now_ps_);
+}
+
+void Machine::Wake(TimedDevice* device, Picoseconds time_ps) {
+  for (Timed& timed : timed_) {
+    if (timed.device == device) timed.due_ps = std::min(timed.due_ps, time_ps);
+  }
+  next_due_ps_ = std::min(next_due_ps_, time_ps);
+}
+
+void Machine::AdvanceTo(Picoseconds time_ps) {
+  for (;;) {
+    if (stop_requested_ && running_) {
+      stop_requested_ = false;
+      throw RunStopped{stop_reason_};
+    }
+    // Step to each moment at which something falls due, so that it happens at its own time.
+    const Picoseconds step_ps = std::min(time_ps, next_due_ps_);
+    if (step_ps > now_ps_) now_ps_ = step_ps;
+    if (next_due_ps_ <= now_ps_) RunDueDevices();
+    if (interrupts_.HasDeliverable()) DeliverInterrupts();
+    if (now_ps_ >= time_ps && !(stop_requested_ && running_)) return;
+  }
+}
+
+void Machine::IdleUntilNextEvent() {
+  AdvanceTo(std::max(next_due_ps_, now_ps_ + 1));
+}
+
+void Machine::RunDueDevices() {
+  // A device may make another one due at this same moment (a frame queues a key), hence passes.
+  for (int pass = 0; pass < 4; ++pass) {
+    for (Timed& timed : timed_) {
+      if (timed.due_ps <= now_ps_) {
+        timed.due_ps = kNever;
+        const Picoseconds next_ps = timed.device->RunUntil(now_ps_);
+        timed.due_ps = std::min(timed.due_ps, std::max(next_ps, now_ps_ + 1));
+      }
+    }
+    next_due_ps_ = kNever;
+    for (const Timed& timed : timed_) next_due_ps_ = std::min(next_due_ps_, timed.due_ps);
+    if (next_due_ps_ > now_ps_) return;
+  }
+}
+
+void Machine::EnableInterrupts() {
+  interrupts_.set_enabled(true);
+  if (interrupts_.HasDeliverable()) DeliverInterrupts();
+}
+
+void Machine::DeliverInterrupts() {
+  while (interrupts_.enabled()) {
+    const std::optional<int> irq = interrupts_.TakeHighestPending();
+    if (!irq) return;
+    Registers scratch;
+    interrupts_.set_enabled(false);
+    InvokeCode(interrupts_.Vector(0x08 + *irq), scratch, "hardware interrupt");
+    interrupts_.set_enabled(true);
+  }
+}
+
+void Machine::CallInterrupt(int number, Registers& registers) {
+  if (logging_)
+    Log("int " + Hex(static_cast<unsigned>(number), 2) + "h " + DescribeRegisters(registers));
+  const bool was_enabled = interrupts_.enabled();
+  interrupts_.set_enabled(false);
+  InvokeCode(interrupts_.Vector(number), registers, "interrupt");
+  // The return restores the caller's flags, the interrupt flag among them.
+  interrupts_.set_enabled(was_enabled);
+  if (interrupts_.HasDeliverable()) DeliverInterrupts();
+}
+
+void Machine::CallFar(FarPointer address, Registers& registers) {
+  InvokeCode(address, registers, "far call");
+}
+
+void Machine::InvokeCode(FarPointer address, Registers& registers, const char* what) {
+  const InterruptHandler* code = interrupts_.CodeAt(address);
+  if (code == nullptr) {
+    throw MachineFault(std::string(what) + " to " + DescribeAddress(address) +
+                       ", where there is no code");
+  }
+  (*code)(registers);
+}
+
+void Machine::SetVector(int number, FarPointer address) {
+  if (logging_)
+    Log("vector " + Hex(static_cast<unsigned>(number), 2) + "h := " + DescribeAddress(address));
+  interrupts_.SetVector(number, address);
+}
+
+void Machine::Log(const std::string& text) {
+  if (observer_ == nullptr) return;
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%.6f ", ToSeconds(now_ps_));
+  observer_->OnLog(stamp + text);
+}
+
+void Machine::RequestStop(std::string reason) {
+  stop_requested_ = true;
+  stop_reason_ = std::move(reason);
+  next_due_ps_ = now_ps_;
+}
+
+RunResult Machine::Run(ProgramEntry entry) {
+  CurrentMachineScope scope(*this);
+  RunResult result;
+  running_ = true;
+  try {
+    if (dos_ != nullptr) dos_->StartProgram();
+    entry();
+    // A program that returns from its entry ends as its runtime would: DOS exit with code 0.
+    Registers registers;
+    registers.ax = 0x4C00;
+    CallInterrupt(0x21, registers);
+  } catch (const ProgramExit& exit) {
+    result.exit_code = exit.code;
+  } catch (const RunStopped& stopped) {
+    result.end = RunResult::End::kStopped;
+    result.message = stopped.reason;
+  } catch (const MachineFault& fault) {
+    result.end = RunResult::End::kFault;
+    result.message = fault.what();
+  }
+  running_ = false;
+  if (logging_ && result.end == RunResult::End::kExited)
+    Log("exit " + std::to_string(result.exit_code));
+  return result;
+}
+
+Machine& CurrentMachine() {
+  return *current_machine;
+}
+bool HasCurrentMachine() {
+  return current_machine != nullptr;
+}
+
+CurrentMachineScope::CurrentMachineScope(Machine& machine) : previous_(current_machine) {
+  current_machine = &machine;
+}
+CurrentMachineScope::~CurrentMachineScope() {
+  current_machine = previous_;
+}
+
+}  // namespace pc

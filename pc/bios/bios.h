@@ -1,0 +1,50 @@
+// The system BIOS: the power-on state of the data area and vectors, the timer tick (int 08h,
+// with the user hook int 1Ch), the keyboard (int 09h and the services of int 16h) and Ctrl-Break
+// (int 1Bh). The video BIOS (int 10h) belongs to the display adapter.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/core/devices.h"
+#include "pc/core/time.h"
+#include "pc/cpu/registers.h"
+
+namespace pc {
+
+class Machine;
+
+// Where the BIOS's code lives (the addresses of the IBM PC/AT BIOS).
+inline constexpr std::uint16_t kBiosSegment = 0xF000;
+inline constexpr FarPointer kBiosTimerEntry{kBiosSegment, 0xFEA5};
+inline constexpr FarPointer kBiosKeyboardEntry{kBiosSegment, 0xE987};
+inline constexpr FarPointer kBiosKeyboardServicesEntry{kBiosSegment, 0xE82E};
+inline constexpr FarPointer kBiosVideoEntry{kBiosSegment, 0xF065};
+inline constexpr FarPointer kBiosDummyReturn{kBiosSegment, 0xFF53};
+
+// Machine time the BIOS's handlers take beside their port accesses.
+inline constexpr Picoseconds kBiosTimerHandlerTime = Microseconds(15);
+inline constexpr Picoseconds kBiosKeyboardHandlerTime = Microseconds(20);
+inline constexpr Picoseconds kBiosKeyboardServiceTime = Microseconds(5);
+
+class Bios : public Component {
+ public:
+  explicit Bios(Machine& machine);
+
+ private:
+  void TimerTick();
+  void KeyboardInterrupt();
+  void KeyboardService(Registers& registers);
+  void StoreKey(std::uint16_t key_word);
+  void CtrlBreak();
+  bool TakeKey(std::uint16_t& key_word, bool remove);
+
+  std::uint8_t ReadData(std::uint16_t offset) const;
+  void WriteData(std::uint16_t offset, std::uint8_t value);
+  std::uint16_t ReadDataWord(std::uint16_t offset) const;
+  void WriteDataWord(std::uint16_t offset, std::uint16_t value);
+
+  Machine& machine_;
+  int pause_bytes_to_skip_ = 0;
+};
+
+}  // namespace pc

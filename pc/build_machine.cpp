@@ -1,0 +1,16 @@
+// The parts of a PC, attached in the order their ports and vectors must be set up.
+#include "pc/build_machine.h"
+
+#include "pc/bios/bios.h"
+#include "pc/dos/dos.h"
+
+namespace pc {
+
+std::unique_ptr<Machine> BuildMachine(const MachineProfile& profile) {
+  auto machine = std::make_unique<Machine>(profile);
+  machine->Attach(std::make_unique<Bios>(*machine));
+  machine->set_dos(machine->Attach(std::make_unique<Dos>(*machine)));
+  return machine;
+}
+
+}  // namespace pc

@@ -1,0 +1,62 @@
+// The interfaces through which the machine's parts meet: components, port devices, timed devices
+// and video memory.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/core/time.h"
+
+namespace pc {
+
+// Anything the machine owns.
+class Component {
+ public:
+  virtual ~Component() = default;
+};
+
+// A device that answers I/O ports; the bus has already charged the access's time.
+class PortDevice {
+ public:
+  virtual ~PortDevice() = default;
+  virtual std::uint8_t ReadPort(std::uint16_t port) = 0;
+  virtual void WritePort(std::uint16_t port, std::uint8_t value) = 0;
+};
+
+class TimedDevice;
+
+// What a timed device is attached to: the machine, which runs it when it is due.
+class Scheduler {
+ public:
+  virtual ~Scheduler() = default;
+  // Asks for `device` to be run no later than `time_ps`.
+  virtual void Wake(TimedDevice* device, Picoseconds time_ps) = 0;
+};
+
+// A device whose state follows machine time (beam, samples, timers, scheduled input).
+class TimedDevice {
+ public:
+  virtual ~TimedDevice() = default;
+  // Brings the device up to `now_ps`; returns when it next has something to do (kNever if not).
+  virtual Picoseconds RunUntil(Picoseconds now_ps) = 0;
+
+  void AttachScheduler(Scheduler* scheduler) { scheduler_ = scheduler; }
+
+ protected:
+  // For a device whose next moment changes outside RunUntil (a port access, new input).
+  void WakeAt(Picoseconds time_ps) {
+    if (scheduler_) scheduler_->Wake(this, time_ps);
+  }
+
+ private:
+  Scheduler* scheduler_ = nullptr;
+};
+
+// The video window A0000h-BFFFFh as the CPU sees it; offsets are from A0000h.
+class VideoMemory {
+ public:
+  virtual ~VideoMemory() = default;
+  virtual std::uint8_t ReadVideoMemory(std::uint32_t offset) = 0;
+  virtual void WriteVideoMemory(std::uint32_t offset, std::uint8_t value) = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,53 @@
+// The CPU's interrupt flag, the interrupt controller's pending requests (IRQ 0 has the highest
+// priority, as on the PC's 8259), the vector table in low memory, and the code behind addresses.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+
+#include "pc/core/devices.h"
+#include "pc/core/memory.h"
+#include "pc/cpu/registers.h"
+
+namespace pc {
+
+using InterruptHandler = std::function<void(Registers&)>;
+
+class InterruptController : public PortDevice {
+ public:
+  explicit InterruptController(Memory& memory) : memory_(memory) {}
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled) { enabled_ = enabled; }
+
+  // A request already pending is not counted twice, as with the 8259's request register.
+  void Raise(int irq) { pending_ = static_cast<std::uint8_t>(pending_ | (1u << irq)); }
+  bool IsPending(int irq) const { return (pending_ >> irq) & 1u; }
+  bool HasDeliverable() const { return enabled_ && (pending_ & ~mask_) != 0; }
+  // Removes and returns the highest-priority pending request, if any.
+  std::optional<int> TakeHighestPending();
+
+  FarPointer Vector(int number) const;
+  void SetVector(int number, FarPointer address);
+
+  // Code lives at addresses: the BIOS's, DOS's and the program's handlers are registered here.
+  void RegisterCode(FarPointer address, InterruptHandler handler);
+  const InterruptHandler* CodeAt(FarPointer address) const;
+
+  // Ports 20h (commands: end of interrupt is accepted and needs nothing) and 21h (the mask).
+  std::uint8_t ReadPort(std::uint16_t port) override { return port == 0x21 ? mask_ : 0; }
+  void WritePort(std::uint16_t port, std::uint8_t value) override {
+    if (port == 0x21) mask_ = value;
+  }
+
+ private:
+  Memory& memory_;
+  bool enabled_ = true;
+  std::uint8_t pending_ = 0;
+  std::uint8_t mask_ = 0;
+  std::unordered_map<std::uint32_t, InterruptHandler> code_;
+};
+
+}  // namespace pc

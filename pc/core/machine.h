@@ -1,0 +1,184 @@
+// The virtual PC: machine time and the one rule of time, the port bus, memory, interrupts, the
+// timer and the keyboard controller, with the BIOS, DOS and the attached adapters as components.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pc/core/devices.h"
+#include "pc/core/interrupt_controller.h"
+#include "pc/core/keyboard_controller.h"
+#include "pc/core/memory.h"
+#include "pc/core/observer.h"
+#include "pc/core/port_bus.h"
+#include "pc/core/profile.h"
+#include "pc/core/time.h"
+#include "pc/core/timer.h"
+
+namespace pc {
+
+class Vga;
+class AdlibCard;
+class Dos;
+
+// Costs in machine time of what the program does to the machine.
+inline constexpr Picoseconds kPortAccessTime = Microseconds(1);  // about one ISA bus cycle
+
+// Thrown by DOS's exit function; ends the run with the program's exit code.
+struct ProgramExit {
+  int code = 0;
+};
+
+// Thrown when a host ends the run early (window closed, time limit reached).
+struct RunStopped {
+  std::string reason;
+};
+
+// The program did what no real PC survives (called code that is not there).
+class MachineFault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct RunResult {
+  enum class End { kExited, kStopped, kFault };
+  End end = End::kExited;
+  int exit_code = 0;
+  std::string message;
+};
+
+class Machine : public Scheduler {
+ public:
+  explicit Machine(MachineProfile profile);
+  ~Machine() override;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const MachineProfile& profile() const { return profile_; }
+
+  // --- Time ---
+  Picoseconds now_ps() const { return now_ps_; }
+  // Moves machine time on, bringing the world up to each moment in time order.
+  void Advance(Picoseconds duration_ps) {
+    const Picoseconds target = now_ps_ + duration_ps;
+    if (target < next_due_ps_ && !stop_requested_) {
+      now_ps_ = target;
+      return;
+    }
+    AdvanceTo(target);
+  }
+  void AdvanceTo(Picoseconds time_ps);
+  // Lets time run to the next moment at which anything happens (a BIOS wait for input).
+  void IdleUntilNextEvent();
+  void AddTimedDevice(TimedDevice* device);
+  void Wake(TimedDevice* device, Picoseconds time_ps) override;
+
+  // --- The CPU's view: ports, memory, interrupts ---
+  std::uint8_t In(std::uint16_t port) {
+    Advance(kPortAccessTime);
+    return ports_.Read(port);
+  }
+  void Out(std::uint16_t port, std::uint8_t value) {
+    Advance(kPortAccessTime);
+    ports_.Write(port, value);
+  }
+  // The low byte to `port`, the high byte to `port` + 1, as one bus access.
+  void OutWord(std::uint16_t port, std::uint16_t value) {
+    Advance(kPortAccessTime);
+    ports_.Write(port, static_cast<std::uint8_t>(value));
+    ports_.Write(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
+  }
+  void DisableInterrupts() { interrupts_.set_enabled(false); }
+  void EnableInterrupts();
+  // A software interrupt: through the vector, with interrupts disabled as the CPU does.
+  void CallInterrupt(int number, Registers& registers);
+  FarPointer GetVector(int number) const { return interrupts_.Vector(number); }
+  void SetVector(int number, FarPointer address);
+  // Calls the code at a far address with interrupts as they are (a far call).
+  void CallFar(FarPointer address, Registers& registers);
+
+  PortBus& ports() { return ports_; }
+  Memory& memory() { return memory_; }
+  InterruptController& interrupts() { return interrupts_; }
+  IntervalTimer& timer() { return timer_; }
+  KeyboardController& keyboard() { return keyboard_; }
+
+  // --- Components ---
+  template <class T>
+  T* Attach(std::unique_ptr<T> component) {
+    T* raw = component.get();
+    components_.push_back(std::move(component));
+    return raw;
+  }
+  Vga* vga() const { return vga_; }
+  AdlibCard* adlib() const { return adlib_; }
+  Dos* dos() const { return dos_; }
+  void set_vga(Vga* vga) { vga_ = vga; }
+  void set_adlib(AdlibCard* adlib) { adlib_ = adlib; }
+  void set_dos(Dos* dos) { dos_ = dos; }
+
+  // --- Hosts ---
+  void set_observer(MachineObserver* observer) { observer_ = observer; }
+  MachineObserver* observer() const { return observer_; }
+  bool logging() const { return logging_; }
+  void set_logging(bool logging) { logging_ = logging; }
+  // Writes one log line, prefixed with the machine time, to the observer.
+  void Log(const std::string& text);
+  // Ends the run at the next moment machine time moves (from a host callback).
+  void RequestStop(std::string reason);
+  bool running() const { return running_; }
+
+  // Runs a program's entry on this machine, current for the duration, until it exits.
+  using ProgramEntry = void (*)();
+  RunResult Run(ProgramEntry entry);
+
+ private:
+  void RunDueDevices();
+  void DeliverInterrupts();
+  void InvokeCode(FarPointer address, Registers& registers, const char* what);
+
+  MachineProfile profile_;
+  Picoseconds now_ps_ = 0;
+  Picoseconds next_due_ps_ = 0;
+  bool stop_requested_ = false;
+  std::string stop_reason_;
+  bool running_ = false;
+  bool logging_ = false;
+
+  Memory memory_;
+  PortBus ports_;
+  InterruptController interrupts_{memory_};
+  IntervalTimer timer_{interrupts_};
+  KeyboardController keyboard_{interrupts_, now_ps_};
+
+  struct Timed {
+    TimedDevice* device;
+    Picoseconds due_ps;
+  };
+  std::vector<Timed> timed_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vga* vga_ = nullptr;
+  AdlibCard* adlib_ = nullptr;
+  Dos* dos_ = nullptr;
+  MachineObserver* observer_ = nullptr;
+};
+
+// The machine the program's code talks to; set by a host for the duration of a run.
+Machine& CurrentMachine();
+bool HasCurrentMachine();
+
+class CurrentMachineScope {
+ public:
+  explicit CurrentMachineScope(Machine& machine);
+  ~CurrentMachineScope();
+  CurrentMachineScope(const CurrentMachineScope&) = delete;
+  CurrentMachineScope& operator=(const CurrentMachineScope&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+}  // namespace pc

@@ -1,0 +1,62 @@
+// The 1 MiB real-mode address space: conventional RAM, with the video window A0000h-BFFFFh
+// handed to the display adapter once one is attached.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "pc/core/devices.h"
+
+namespace pc {
+
+class Memory {
+ public:
+  static constexpr std::uint32_t kSize = 0x100000;
+  static constexpr std::uint32_t kVideoWindowStart = 0xA0000;
+  static constexpr std::uint32_t kVideoWindowEnd = 0xC0000;
+
+  Memory() { ram_.fill(0); }
+
+  void AttachVideoMemory(VideoMemory* video) { video_ = video; }
+
+  static std::uint32_t Linear(std::uint16_t segment, std::uint16_t offset) {
+    // Without the A20 gate the address wraps at 1 MiB.
+    return ((static_cast<std::uint32_t>(segment) << 4) + offset) & (kSize - 1);
+  }
+
+  std::uint8_t Read(std::uint32_t linear) const {
+    if (InVideoWindow(linear)) return video_->ReadVideoMemory(linear - kVideoWindowStart);
+    return ram_[linear];
+  }
+  void Write(std::uint32_t linear, std::uint8_t value) {
+    if (InVideoWindow(linear)) {
+      video_->WriteVideoMemory(linear - kVideoWindowStart, value);
+      return;
+    }
+    ram_[linear] = value;
+  }
+  std::uint16_t ReadWord(std::uint32_t linear) const {
+    return static_cast<std::uint16_t>(Read(linear) | (Read((linear + 1) & (kSize - 1)) << 8));
+  }
+  void WriteWord(std::uint32_t linear, std::uint16_t value) {
+    Write(linear, static_cast<std::uint8_t>(value));
+    Write((linear + 1) & (kSize - 1), static_cast<std::uint8_t>(value >> 8));
+  }
+
+  // Copies `count` bytes as if through a buffer, so overlapping ranges move intact.
+  void Move(std::uint32_t destination, std::uint32_t source, std::uint32_t count);
+  void Fill(std::uint32_t destination, std::uint32_t count, std::uint8_t value);
+
+  // Plain RAM, bypassing the video window (for the BIOS data area and the DOS structures).
+  std::uint8_t* ram() { return ram_.data(); }
+
+ private:
+  bool InVideoWindow(std::uint32_t linear) const {
+    return video_ != nullptr && linear >= kVideoWindowStart && linear < kVideoWindowEnd;
+  }
+
+  std::array<std::uint8_t, kSize> ram_;
+  VideoMemory* video_ = nullptr;
+};
+
+}  // namespace pc

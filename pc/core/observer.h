@@ -1,0 +1,31 @@
+// What leaves the machine for a host: finished frames, sound samples and log lines.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "pc/core/time.h"
+
+namespace pc {
+
+// The active display area of one frame, as RGB bytes, row by row.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+  std::uint64_t number = 0;  // frames counted from power-on, the first being 0
+  Picoseconds time_ps = 0;   // when its display ended
+};
+
+class MachineObserver {
+ public:
+  virtual ~MachineObserver() = default;
+  virtual void OnFrame(const Frame& /*frame*/) {}
+  // Mono 16-bit samples at the sound card's rate, in time order, as machine time passes.
+  virtual void OnSamples(std::span<const std::int16_t> /*samples*/) {}
+  virtual void OnLog(std::string_view /*line*/) {}
+};
+
+}  // namespace pc

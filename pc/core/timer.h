@@ -1,0 +1,39 @@
+// Channel 0 of the programmable interval timer at its power-on divisor of 65,536: IRQ 0 about
+// 18.2 times a second, the nth tick at exactly n x 65,536 / 1,193,182 s.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/core/devices.h"
+#include "pc/core/interrupt_controller.h"
+
+namespace pc {
+
+class IntervalTimer : public TimedDevice {
+ public:
+  static constexpr std::int64_t kInputClockHz = 1'193'182;
+  static constexpr std::int64_t kDivisor = 65'536;
+
+  explicit IntervalTimer(InterruptController& interrupts) : interrupts_(interrupts) {}
+
+  static Picoseconds TickTime(std::int64_t tick) {
+    return EventTime(tick, kDivisor, kInputClockHz);
+  }
+
+  Picoseconds RunUntil(Picoseconds now_ps) override {
+    while (TickTime(next_tick_) <= now_ps) {
+      interrupts_.Raise(0);
+      ++next_tick_;
+    }
+    return TickTime(next_tick_);
+  }
+
+  // Ticks raised so far; the first falls one period after power-on.
+  std::int64_t ticks_raised() const { return next_tick_ - 1; }
+
+ private:
+  InterruptController& interrupts_;
+  std::int64_t next_tick_ = 1;
+};
+
+}  // namespace pc

@@ -1,0 +1,11 @@
+// The entry point of the HSC player kit linked into the program: a far call with the function
+// code in AH and its arguments in the other registers.
+#pragma once
+
+#include "pc/cpu/registers.h"
+
+namespace pc {
+
+void CallPlayerKit(Registers& registers);
+
+}  // namespace pc

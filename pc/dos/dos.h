@@ -1,0 +1,94 @@
+// DOS as the program sees it: int 21h file services (find first/next, open for reading, read,
+// close), vectors, exit with a code; and the program's image: PSP, code addresses, data segment
+// and heap. Nothing is ever written, created, renamed or deleted on the host.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "pc/core/devices.h"
+#include "pc/cpu/interrupts.h"
+#include "pc/cpu/registers.h"
+#include "pc/dos/dos_directory.h"
+
+namespace pc {
+
+class Machine;
+
+// Where DOS puts the program: its PSP, its code (one slot a routine), then its data segment.
+inline constexpr std::uint16_t kPspSegment = 0x0800;
+inline constexpr std::uint16_t kCodeStart = 0x0100;
+inline constexpr std::uint16_t kCodeSlotBytes = 0x10;
+inline constexpr std::uint16_t kCodeSlotCount = 0x100;
+inline constexpr std::uint16_t kDataSegmentStart = 0x0920;
+inline constexpr std::uint16_t kDataSegmentEnd = 0x9000;  // the heap's memory lies above
+inline constexpr FarPointer kDosEntry{0x0070, 0x0200};
+
+// DOS error codes returned in AX with the carry flag.
+enum DosError : std::uint16_t {
+  kInvalidFunction = 0x01,
+  kFileNotFound = 0x02,
+  kPathNotFound = 0x03,
+  kTooManyOpenFiles = 0x04,
+  kAccessDenied = 0x05,
+  kInvalidHandle = 0x06,
+  kNoMoreFiles = 0x12,
+};
+
+// The cost in machine time of one DOS service call (beside any per-byte work).
+inline constexpr Picoseconds kDosServiceTime = Microseconds(50);
+
+class Dos : public Component {
+ public:
+  static constexpr int kFirstFileHandle = 5;
+  static constexpr int kFileHandleCount = 20;
+
+  explicit Dos(Machine& machine);
+  ~Dos() override;
+
+  // What the loader does before the program's first instruction.
+  void StartProgram();
+
+  FarPointer PlaceData(std::span<const std::uint8_t> data);
+  FarPointer ReserveData(std::size_t size);
+  FarPointer CodeAddress(ProgramRoutine routine);
+  std::uint8_t* GetMem(std::size_t size);
+  void FreeMem(std::uint8_t* block, std::size_t size);
+  std::size_t heap_bytes_in_use() const { return heap_in_use_; }
+  int open_file_count() const;
+
+  // Ends the program with the runtime's message for error `code` and that exit code.
+  [[noreturn]] void RunTimeError(int code);
+
+ private:
+  void Service(Registers& registers);
+  void FindFirst(Registers& registers);
+  void FindNext(Registers& registers);
+  void FillDiskTransferArea(const DosDirectoryEntry& entry);
+  void Open(Registers& registers);
+  void Read(Registers& registers);
+  void Close(Registers& registers);
+  [[noreturn]] void Exit(std::uint8_t code);
+  std::string ReadAsciiz(std::uint16_t segment, std::uint16_t offset, std::size_t limit) const;
+  void CloseAllFiles();
+  static void Fail(Registers& registers, DosError error);
+
+  Machine& machine_;
+  DosDirectory directory_;
+  FarPointer disk_transfer_area_{kPspSegment, 0x0080};
+  std::array<std::uint8_t, 1024> vectors_at_start_{};
+  std::array<int, kFileHandleCount> host_files_{};  // host descriptors, -1 when free
+  // The pending search of find first, continued by find next.
+  std::vector<DosDirectoryEntry> search_results_;
+  std::size_t search_position_ = 0;
+  std::uint16_t next_data_segment_ = kDataSegmentStart;
+  std::vector<ProgramRoutine> routines_;
+  std::size_t heap_in_use_ = 0;
+  std::unordered_map<std::uint8_t*, std::size_t> heap_blocks_;  // released when the run ends
+};
+
+}  // namespace pc
