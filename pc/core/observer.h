@@ -10,11 +10,11 @@
 
 namespace pc {
 
-// The active display area of one frame, as RGB bytes, row by row.
+// The active display area of one frame, row by row, a pixel as 0x00RRGGBB.
 struct Frame {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgb;
+  std::vector<std::uint32_t> pixels;
   std::uint64_t number = 0;  // frames counted from power-on, the first being 0
   Picoseconds time_ps = 0;   // when its display ended
 };
