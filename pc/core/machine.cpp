@@ -34,6 +34,12 @@ Machine::Machine(MachineProfile profile) : profile_(std::move(profile)) {
   ports_.Claim(0x60, 0x60, &keyboard_);
   ports_.Claim(0x64, 0x64, &keyboard_);
   ports_.Claim(0x20, 0x21, &interrupts_);
+  keyboard_.set_notify([this](Picoseconds, std::span<const std::uint8_t> scan_codes) {
+    if (!logging_) return;
+    std::string text = "key";
+    for (std::uint8_t code : scan_codes) text += " " + Hex(code, 2) + "h";
+    Log(text);
+  });
 }
 
 Machine::~Machine() = default;

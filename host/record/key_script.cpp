@@ -1,0 +1,96 @@
+// Parsing of key scripts into the scan codes the keyboard would send.
+#include "host/record/key_script.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "host/common/pc_keys.h"
+
+namespace record {
+namespace {
+
+void Append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& codes) {
+  to.insert(to.end(), codes.begin(), codes.end());
+}
+
+std::optional<ScriptedKey> ParseKey(std::string_view at_text, std::string_view key_text,
+                                    std::string* error) {
+  auto at = ParseMoment(at_text, false);
+  if (!at) {
+    *error = "'" + std::string(at_text) +
+             "' is not a moment for a key (seconds like 2.5 or a frame like f300)";
+    return std::nullopt;
+  }
+  ScriptedKey scripted;
+  scripted.at = *at;
+  scripted.name = std::string(key_text);
+  std::string name(key_text);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  if (name == "ctrl-c") name = "ctrl+c";
+  std::vector<host::PcKey> modifiers;
+  for (;;) {
+    const std::size_t plus = name.find('+');
+    if (plus == std::string::npos || plus + 1 == name.size()) break;
+    const std::string modifier = name.substr(0, plus);
+    if (modifier == "shift") {
+      modifiers.push_back(host::kLeftShiftKey);
+    } else if (modifier == "ctrl") {
+      modifiers.push_back(host::kLeftCtrlKey);
+    } else if (modifier == "alt") {
+      modifiers.push_back(host::kLeftAltKey);
+    } else {
+      *error = "'" + modifier + "' is not a modifier (shift, ctrl or alt)";
+      return std::nullopt;
+    }
+    name = name.substr(plus + 1);
+  }
+  for (const host::PcKey& modifier : modifiers) Append(scripted.press, host::PressCodes(modifier));
+  if (name == "ctrl-break") {
+    Append(scripted.press, host::PressCodes(host::kLeftCtrlKey));
+    Append(scripted.press, host::BreakPressCodes());
+    Append(scripted.release, host::BreakReleaseCodes());
+    Append(scripted.release, host::ReleaseCodes(host::kLeftCtrlKey));
+  } else {
+    const auto key = host::KeyNamed(name);
+    if (!key) {
+      *error =
+          "'" + std::string(key_text) +
+          "' is not a key (a-z, 0-9, space, enter, esc, tab, backspace, "
+          "f1-f12, up, down, left, right, home, end, pgup, pgdn, ins, del, ctrl-c, ctrl-break, "
+          "with shift+, ctrl+, alt+)";
+      return std::nullopt;
+    }
+    Append(scripted.press, host::PressCodes(*key));
+    Append(scripted.release, host::ReleaseCodes(*key));
+  }
+  for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
+    Append(scripted.release, host::ReleaseCodes(*modifier));
+  }
+  return scripted;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view text, std::string* error) {
+  std::vector<ScriptedKey> keys;
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    const std::size_t colon = item.find(':');
+    if (colon == std::string_view::npos) {
+      *error = "'" + std::string(item) + "' should be AT:KEY";
+      return std::nullopt;
+    }
+    auto key = ParseKey(item.substr(0, colon), item.substr(colon + 1), error);
+    if (!key) return std::nullopt;
+    keys.push_back(std::move(*key));
+    if (comma == std::string_view::npos) break;
+    text = text.substr(comma + 1);
+  }
+  return keys;
+}
+
+}  // namespace record

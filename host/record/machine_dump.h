@@ -1,0 +1,17 @@
+// Dumps of the machine's state for inspection: the video window, the BIOS data area, the VGA's
+// memory and registers; and indexed shots of 256-colour frames.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "pc/core/machine.h"
+
+namespace record {
+
+bool WriteMachineDump(pc::Machine& machine, std::uint64_t frames,
+                      const std::filesystem::path& folder, std::string* error);
+bool WriteIndexedShot(pc::Machine& machine, const std::string& path, std::string* error);
+
+}  // namespace record

@@ -1,0 +1,56 @@
+// vornask-record: the headless recorder.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/record/options.h"
+#include "host/record/recording.h"
+#include "sequence/program.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::string error;
+  const auto line = record::ParseCommandLine(arguments, &error);
+  if (!line) {
+    std::fprintf(stderr, "vornask-record: %s\n%s", error.c_str(), record::UsageText().c_str());
+    return 2;
+  }
+  if (line->help) {
+    std::fputs(record::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (line->version) {
+    std::puts("vornask-record " VORNASK_VERSION);
+    return 0;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  record::Recording recording(line->recording);
+  const record::RecordingResult result = recording.Run(&ProgramEntry);
+  const double host_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  int status = result.run.exit_code;
+  std::string ending = "exit " + std::to_string(result.run.exit_code);
+  if (result.run.end == pc::RunResult::End::kStopped) {
+    status = 124;
+    ending = "stopped";
+    if (!line->recording.until_given) {
+      std::fprintf(stderr,
+                   "vornask-record: the program was still running at the default limit of 600 s "
+                   "(end its screens with --keys, or set --until)\n");
+    }
+  } else if (result.run.end == pc::RunResult::End::kFault) {
+    status = 4;
+    ending = "crashed";
+    std::fprintf(stderr, "vornask-record: the program crashed the machine: %s\n",
+                 result.run.message.c_str());
+  }
+  for (const std::string& message : result.errors)
+    std::fprintf(stderr, "vornask-record: %s\n", message.c_str());
+  if (!result.errors.empty() && status == 0) status = 3;
+  std::printf("%s after %llu frames, %.3f s machine time, %.3f s host time\n", ending.c_str(),
+              static_cast<unsigned long long>(result.frames), pc::ToSeconds(result.machine_time_ps),
+              host_seconds);
+  return status;
+}

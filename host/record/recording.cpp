@@ -1,0 +1,200 @@
+// The recorder's run: scripted input, shots, dumps, sound and log, all at machine times.
+#include "host/record/recording.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "host/common/png_file.h"
+#include "host/record/machine_dump.h"
+#include "pc/build_machine.h"
+
+namespace record {
+namespace {
+
+constexpr int kCardRateHz = 49'716;
+// A shot at time t is of the last frame finished by t; frames are kept when a shot is this near.
+constexpr pc::Picoseconds kShotLookahead = pc::Milliseconds(100);
+
+std::vector<std::uint8_t> ToRgb(const pc::Frame& frame) {
+  std::vector<std::uint8_t> rgb(frame.pixels.size() * 3);
+  for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+    rgb[3 * i] = static_cast<std::uint8_t>(frame.pixels[i] >> 16);
+    rgb[3 * i + 1] = static_cast<std::uint8_t>(frame.pixels[i] >> 8);
+    rgb[3 * i + 2] = static_cast<std::uint8_t>(frame.pixels[i]);
+  }
+  return rgb;
+}
+
+}  // namespace
+
+Recording::Recording(RecordingOptions options) : options_(std::move(options)) {}
+
+Recording::~Recording() {
+  if (log_) std::fclose(log_);
+}
+
+void Recording::Fail(const std::string& message) {
+  if (std::find(errors_.begin(), errors_.end(), message) == errors_.end())
+    errors_.push_back(message);
+}
+
+bool Recording::EnsureOutDirectory() {
+  std::error_code error;
+  std::filesystem::create_directories(options_.out_directory, error);
+  if (error) {
+    Fail("cannot create " + options_.out_directory.string() + ": " + error.message());
+    return false;
+  }
+  return true;
+}
+
+RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
+  RecordingResult result;
+  std::unique_ptr<pc::Machine> machine = pc::BuildMachine(options_.profile);
+  machine_ = machine.get();
+  std::string error;
+  if (!options_.wav_path.empty() && !wav_.Open(options_.wav_path, kCardRateHz, &error)) Fail(error);
+  if (!options_.log_path.empty()) {
+    log_ = std::fopen(options_.log_path.c_str(), "w");
+    if (!log_) Fail("cannot create " + options_.log_path);
+    machine->set_logging(log_ != nullptr);
+  }
+  machine->set_observer(this);
+  machine->AddTimedDevice(this);
+  for (const ScriptedKey& key : options_.keys) {
+    if (key.at.kind == Moment::Kind::kTime) ScheduleKey(key, key.at.time_ps);
+    if (key.at.kind == Moment::Kind::kFrame && key.at.frame == 0) ScheduleKey(key, 0);
+  }
+
+  result.run = machine->Run(entry);
+  result.machine_time_ps = machine->now_ps();
+  result.frames = frames_;
+
+  for (const Moment& shot : options_.shots) {
+    if (shot.kind == Moment::Kind::kEnd) {
+      if (kept_frame_)
+        TakeShot(shot, *kept_frame_);
+      else
+        Fail("no frame on display at the end");
+    }
+  }
+  for (const Moment& dump : options_.dumps) {
+    if (dump.kind == Moment::Kind::kEnd) TakeDump(dump);
+  }
+  if (!options_.wav_path.empty()) {
+    // The sound covers the whole run; a PC without a card is silent, not shorter.
+    const auto expected =
+        static_cast<std::uint64_t>(static_cast<pc::WideInteger>(result.machine_time_ps) *
+                                   kCardRateHz / pc::kPicosecondsPerSecond);
+    if (wav_.sample_count() < expected) wav_.AppendSilence(expected - wav_.sample_count());
+    if (!wav_.Close(&error)) Fail(error);
+  }
+  if (log_ && std::fclose(log_) != 0) Fail("cannot write " + options_.log_path);
+  log_ = nullptr;
+  machine_ = nullptr;
+  result.errors = errors_;
+  return result;
+}
+
+void Recording::ScheduleKey(const ScriptedKey& key, pc::Picoseconds at_ps) {
+  machine_->keyboard().Schedule(at_ps, key.press);
+  machine_->keyboard().Schedule(at_ps + kKeyHoldTime, key.release);
+}
+
+pc::Picoseconds Recording::RunUntil(pc::Picoseconds now_ps) {
+  pc::Picoseconds next_ps = pc::kNever;
+  // Shots and dumps fall due at their own times; each is taken once, when its time is reached.
+  auto due = [&](const Moment& moment) {
+    return moment.kind == Moment::Kind::kTime && moment.time_ps <= now_ps;
+  };
+  for (auto shot = options_.shots.begin(); shot != options_.shots.end();) {
+    if (due(*shot)) {
+      if (kept_frame_)
+        TakeShot(*shot, *kept_frame_);
+      else
+        Fail("no frame on display at " + shot->label + " s");
+      shot = options_.shots.erase(shot);
+    } else {
+      if (shot->kind == Moment::Kind::kTime) next_ps = std::min(next_ps, shot->time_ps);
+      ++shot;
+    }
+  }
+  for (auto dump = options_.dumps.begin(); dump != options_.dumps.end();) {
+    if (due(*dump)) {
+      TakeDump(*dump);
+      dump = options_.dumps.erase(dump);
+    } else {
+      if (dump->kind == Moment::Kind::kTime) next_ps = std::min(next_ps, dump->time_ps);
+      ++dump;
+    }
+  }
+  if (now_ps >= options_.until_ps) {
+    machine_->RequestStop("time limit");
+  } else {
+    next_ps = std::min(next_ps, options_.until_ps);
+  }
+  return next_ps;
+}
+
+void Recording::OnFrame(const pc::Frame& frame) {
+  ++frames_;
+  for (const ScriptedKey& key : options_.keys) {
+    // A key at frame n goes in as frame n begins, that is as frame n - 1 ends.
+    if (key.at.kind == Moment::Kind::kFrame && key.at.frame == frame.number + 1)
+      ScheduleKey(key, frame.time_ps);
+  }
+  bool keep = std::any_of(options_.shots.begin(), options_.shots.end(), [&](const Moment& shot) {
+    return shot.kind == Moment::Kind::kEnd ||
+           (shot.kind == Moment::Kind::kTime && shot.time_ps < frame.time_ps + kShotLookahead);
+  });
+  if (keep) kept_frame_ = frame;
+  for (auto shot = options_.shots.begin(); shot != options_.shots.end();) {
+    if (shot->kind == Moment::Kind::kFrame && shot->frame == frame.number) {
+      TakeShot(*shot, frame);
+      shot = options_.shots.erase(shot);
+    } else {
+      ++shot;
+    }
+  }
+  for (auto dump = options_.dumps.begin(); dump != options_.dumps.end();) {
+    if (dump->kind == Moment::Kind::kFrame && dump->frame == frame.number) {
+      TakeDump(*dump);
+      dump = options_.dumps.erase(dump);
+    } else {
+      ++dump;
+    }
+  }
+}
+
+void Recording::OnSamples(std::span<const std::int16_t> samples) {
+  if (!options_.wav_path.empty()) wav_.Append(samples);
+}
+
+void Recording::OnLog(std::string_view line) {
+  if (log_) {
+    std::fwrite(line.data(), 1, line.size(), log_);
+    std::fputc('\n', log_);
+  }
+}
+
+void Recording::TakeShot(const Moment& moment, const pc::Frame& frame) {
+  if (!EnsureOutDirectory()) return;
+  const std::string path = (options_.out_directory / ("shot-" + moment.label + ".png")).string();
+  std::string error;
+  if (!image::WriteRgbPng(path, frame.width, frame.height, ToRgb(frame), &error)) Fail(error);
+  if (options_.indexed_shots) {
+    const std::string indexed_path =
+        (options_.out_directory / ("shot-" + moment.label + "-indexed.png")).string();
+    if (!WriteIndexedShot(*machine_, indexed_path, &error)) Fail(error);
+  }
+}
+
+void Recording::TakeDump(const Moment& moment) {
+  if (!EnsureOutDirectory()) return;
+  const std::filesystem::path folder = options_.out_directory / ("dump-" + moment.label);
+  std::string error;
+  if (!WriteMachineDump(*machine_, frames_, folder, &error)) Fail(error);
+}
+
+}  // namespace record

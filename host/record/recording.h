@@ -1,0 +1,70 @@
+// One recorder run: the machine's observer and a timed device of its own that sends scripted
+// keys, takes shots and dumps at their moments, writes the sound and the log, and stops the run
+// at its time limit. It never sleeps.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/common/wav_file.h"
+#include "host/record/key_script.h"
+#include "host/record/moments.h"
+#include "pc/core/machine.h"
+#include "pc/core/observer.h"
+#include "pc/core/profile.h"
+
+namespace record {
+
+struct RecordingOptions {
+  pc::MachineProfile profile;
+  std::vector<ScriptedKey> keys;
+  std::vector<Moment> shots;
+  std::vector<Moment> dumps;
+  bool indexed_shots = false;
+  std::string wav_path;
+  std::string log_path;
+  std::filesystem::path out_directory = "record";
+  pc::Picoseconds until_ps = pc::kPicosecondsPerSecond * 600;
+  bool until_given = false;
+};
+
+struct RecordingResult {
+  pc::RunResult run;
+  std::uint64_t frames = 0;
+  pc::Picoseconds machine_time_ps = 0;
+  std::vector<std::string> errors;  // outputs that could not be written
+};
+
+class Recording : public pc::MachineObserver, public pc::TimedDevice {
+ public:
+  explicit Recording(RecordingOptions options);
+  ~Recording() override;
+
+  // Builds the machine and runs the program on it to its end.
+  RecordingResult Run(pc::Machine::ProgramEntry entry);
+
+  void OnFrame(const pc::Frame& frame) override;
+  void OnSamples(std::span<const std::int16_t> samples) override;
+  void OnLog(std::string_view line) override;
+  pc::Picoseconds RunUntil(pc::Picoseconds now_ps) override;
+
+ private:
+  void ScheduleKey(const ScriptedKey& key, pc::Picoseconds at_ps);
+  void TakeShot(const Moment& moment, const pc::Frame& frame);
+  void TakeDump(const Moment& moment);
+  void Fail(const std::string& message);
+  bool EnsureOutDirectory();
+
+  RecordingOptions options_;
+  pc::Machine* machine_ = nullptr;
+  audio::WavWriter wav_;
+  std::FILE* log_ = nullptr;
+  std::optional<pc::Frame> kept_frame_;  // the frame on display, kept only when a shot is near
+  std::uint64_t frames_ = 0;
+  std::vector<std::string> errors_;
+};
+
+}  // namespace record
