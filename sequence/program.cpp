@@ -1,10 +1,13 @@
-// The program's entry point.
+// The program's entry: what the loader and the runtime do before the main sequence.
 #include "sequence/program.h"
 
-#include "pc/cpu/interrupts.h"
+#include "display/console.h"
+#include "sequence/main_sequence.h"
+#include "sequence/program_state.h"
 
 void ProgramEntry() {
-  pc::Registers registers;
-  registers.ax = 0x4C00;
-  pc::CallInterrupt(0x21, registers);
+  ClearProgramState();
+  PlaceProgramData();
+  StartConsole();
+  RunMainSequence();
 }

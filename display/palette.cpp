@@ -1,0 +1,44 @@
+// The DAC and input status 1, port by port.
+#include "display/palette.h"
+
+#include <array>
+
+#include "pc/cpu/ports.h"
+
+namespace {
+
+constexpr std::uint16_t kDacReadIndex = 0x3C7;
+constexpr std::uint16_t kDacWriteIndex = 0x3C8;
+constexpr std::uint16_t kDacData = 0x3C9;
+constexpr std::uint16_t kInputStatus1 = 0x3DA;
+constexpr std::uint8_t kVerticalRetrace = 0x08;
+
+}  // namespace
+
+void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  pc::OutPort(kDacWriteIndex, index);
+  pc::OutPort(kDacData, red);
+  pc::OutPort(kDacData, green);
+  pc::OutPort(kDacData, blue);
+}
+
+void WaitVerticalRetrace() {
+  while ((pc::InPort(kInputStatus1) & kVerticalRetrace) == 0) {
+  }
+  while ((pc::InPort(kInputStatus1) & kVerticalRetrace) != 0) {
+  }
+}
+
+void FadeToBlack() {
+  std::array<std::uint8_t, 768> palette;
+  pc::OutPort(kDacReadIndex, 0);
+  for (std::uint8_t& component : palette) component = pc::InPort(kDacData);
+  for (int step = 0; step < 64; ++step) {
+    WaitVerticalRetrace();
+    for (std::uint8_t& component : palette) {
+      if (component != 0) --component;
+    }
+    pc::OutPort(kDacWriteIndex, 0);
+    for (std::uint8_t component : palette) pc::OutPort(kDacData, component);
+  }
+}

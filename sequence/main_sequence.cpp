@@ -1,0 +1,36 @@
+// The order of the program's screens.
+#include "sequence/main_sequence.h"
+
+#include "display/console.h"
+#include "display/palette.h"
+#include "pc/cpu/interrupts.h"
+#include "pc/cpu/memory.h"
+
+bool DetectVga() {
+  pc::Registers registers;
+  registers.ax = 0x1A00;  // read display combination code
+  pc::CallInterrupt(0x10, registers);
+  return registers.al() == 0x1A && registers.bl() >= 0x07 && registers.bl() != 0xFF;
+}
+
+void FlushKeyboard() {
+  // The tail's low byte into the head's: both offsets lie below 100h, so the buffer is empty.
+  pc::PokeByte(0x0040, 0x001A, pc::PeekByte(0x0040, 0x001C));
+}
+
+void RunMainSequence() {
+  if (!DetectVga()) {
+    WriteLine();
+    WriteLine("ARGH!!! You need at least a VGA card for this!!");
+    WriteLine();
+    ExitProgram();
+  }
+  WriteLine();
+  WriteLine("VORNASK.EXE CODED BY DREXO");
+  DelayMs(1000);
+  FadeToBlack();
+  SetTextMode(3);
+  FlushKeyboard();
+  FlushKeyboard();
+  ExitProgram();
+}
