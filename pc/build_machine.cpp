@@ -1,6 +1,7 @@
 // The parts of a PC, attached in the order their ports and vectors must be set up.
 #include "pc/build_machine.h"
 
+#include "pc/adlib/adlib_card.h"
 #include "pc/bios/bios.h"
 #include "pc/dos/dos.h"
 
@@ -10,6 +11,7 @@ std::unique_ptr<Machine> BuildMachine(const MachineProfile& profile) {
   auto machine = std::make_unique<Machine>(profile);
   machine->Attach(std::make_unique<Bios>(*machine));
   machine->set_dos(machine->Attach(std::make_unique<Dos>(*machine)));
+  if (profile.adlib) machine->set_adlib(machine->Attach(std::make_unique<AdlibCard>(*machine)));
   return machine;
 }
 

@@ -1,0 +1,67 @@
+// Timer overflows and status flags of the OPL2, computed at the moments they are looked at.
+#include "pc/adlib/opl_timers.h"
+
+namespace pc {
+
+void OplTimers::Timer::CatchUp(Picoseconds now_ps) {
+  if (!running || next_overflow_ps > now_ps) return;
+  if (!masked) overflowed = true;
+  // Overflows since the last look, each reloading the preset: skip them in one step.
+  const Picoseconds period = period_ps();
+  next_overflow_ps += ((now_ps - next_overflow_ps) / period + 1) * period;
+}
+
+void OplTimers::Timer::Start(Picoseconds now_ps) {
+  running = true;
+  next_overflow_ps = now_ps + period_ps();
+}
+
+void OplTimers::CatchUp(Picoseconds now_ps) {
+  for (Timer& timer : timers_) timer.CatchUp(now_ps);
+}
+
+void OplTimers::WriteRegister(std::uint8_t index, std::uint8_t value, Picoseconds now_ps) {
+  CatchUp(now_ps);
+  switch (index) {
+    case 0x02:  // timer 1 preset, loaded at the next start or overflow
+      timers_[0].preset = value;
+      break;
+    case 0x03:  // timer 2 preset
+      timers_[1].preset = value;
+      break;
+    case 0x04:  // timer control
+      if (value & 0x80) {
+        for (Timer& timer : timers_) timer.overflowed = false;
+        break;
+      }
+      for (int i = 0; i < 2; ++i) {
+        Timer& timer = timers_[i];
+        timer.masked = value & (0x40 >> i);
+        if (timer.masked) timer.overflowed = false;
+        const bool start = value & (0x01 << i);
+        if (start && !timer.running) timer.Start(now_ps);
+        if (!start) {
+          timer.running = false;
+          timer.next_overflow_ps = kNever;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+std::uint8_t OplTimers::ReadStatus(Picoseconds now_ps) {
+  CatchUp(now_ps);
+  std::uint8_t status = 0x06;
+  if (timers_[0].overflowed) status |= 0x40;
+  if (timers_[1].overflowed) status |= 0x20;
+  if (status & 0x60) status |= 0x80;
+  return status;
+}
+
+void OplTimers::Reset() {
+  for (Timer& timer : timers_) timer = Timer{.unit_ps = timer.unit_ps};
+}
+
+}  // namespace pc
