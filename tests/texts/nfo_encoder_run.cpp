@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,8 +31,8 @@ std::string SourcePath(const std::string& relative_path) {
 
 std::string ScratchPath(const std::string& name) {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path path =
-      std::filesystem::path(::testing::TempDir()) / (std::string(test->name()) + "_" + name);
+  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
+                                     (std::to_string(getpid()) + "_" + test->name() + "_" + name);
   std::filesystem::remove(path);
   return path.string();
 }
