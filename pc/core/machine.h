@@ -84,12 +84,14 @@ class Machine : public Scheduler {
   void Out(std::uint16_t port, std::uint8_t value) {
     Advance(kPortAccessTime);
     ports_.Write(port, value);
+    DeliverAfterWrite();
   }
   // The low byte to `port`, the high byte to `port` + 1, as one bus access.
   void OutWord(std::uint16_t port, std::uint16_t value) {
     Advance(kPortAccessTime);
     ports_.Write(port, static_cast<std::uint8_t>(value));
     ports_.Write(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
+    DeliverAfterWrite();
   }
   void DisableInterrupts() { interrupts_.set_enabled(false); }
   void EnableInterrupts();
@@ -138,6 +140,10 @@ class Machine : public Scheduler {
  private:
   void RunDueDevices();
   void DeliverInterrupts();
+  // A write may unmask a waiting request, which the CPU takes before its next instruction.
+  void DeliverAfterWrite() {
+    if (interrupts_.HasDeliverable()) DeliverInterrupts();
+  }
   void InvokeCode(FarPointer address, Registers& registers, const char* what);
 
   MachineProfile profile_;
