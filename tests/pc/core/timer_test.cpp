@@ -1,0 +1,74 @@
+// The timer tick over long runs: exact moments without drift, the BIOS count and its midnight
+// rollover, and the user hook int 1Ch.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pc/cpu/delay.h"
+#include "pc/cpu/interrupts.h"
+#include "tests/pc/core/test_machine.h"
+
+namespace {
+
+using pc_test::BiosTickCount;
+using pc_test::ExpectedTickTime;
+
+std::vector<pc::Picoseconds> tick_times;
+pc::FarPointer bios_timer;
+int user_hook_calls = 0;
+
+void RecordTickAndChain(pc::Registers& registers) {
+  tick_times.push_back(pc::CurrentMachine().now_ps());
+  pc::CurrentMachine().CallFar(bios_timer, registers);
+}
+
+void CountUserHook(pc::Registers&) {
+  ++user_hook_calls;
+}
+
+class TimerTickTest : public ::testing::Test {
+ protected:
+  TimerTickTest() : machine_(pc_test::BuildCoreMachine()), scope_(*machine_) {
+    tick_times.clear();
+    user_hook_calls = 0;
+    bios_timer = pc::GetInterruptVector(0x08);
+    pc::SetInterruptVector(0x08, pc::CodeAddress(RecordTickAndChain));
+    pc::SetInterruptVector(0x1C, pc::CodeAddress(CountUserHook));
+  }
+
+  std::unique_ptr<pc::Machine> machine_;
+  pc::CurrentMachineScope scope_;
+};
+
+TEST_F(TimerTickTest, TicksOfAnHourFallOnTheirExactMoments) {
+  // The program delays a second at a time, as a calibrated loop would.
+  for (int second = 0; second < 3600; ++second) pc::RunDelayLoop(1'000'000);
+
+  // 3,600 s x 1,193,182 Hz / 65,536 = 65,543.02 ticks.
+  constexpr std::uint32_t kTicksInAnHour = 65'543;
+  ASSERT_EQ(tick_times.size(), kTicksInAnHour);
+  for (std::size_t i = 0; i < tick_times.size(); ++i) {
+    const auto n = static_cast<std::int64_t>(i + 1);
+    if (tick_times[i] != ExpectedTickTime(n)) {
+      FAIL() << "tick " << n << " at " << tick_times[i] << " ps, not " << ExpectedTickTime(n);
+    }
+  }
+  EXPECT_EQ(BiosTickCount(*machine_), kTicksInAnHour);
+  EXPECT_EQ(user_hook_calls, static_cast<int>(kTicksInAnHour));
+}
+
+TEST_F(TimerTickTest, CountRollsOverAtMidnight) {
+  pc_test::SetBiosTickCount(*machine_, pc::bda::kTicksPerDay - 1);
+  machine_->AdvanceTo(ExpectedTickTime(1));
+  EXPECT_EQ(BiosTickCount(*machine_), 0u);
+  EXPECT_EQ(pc_test::BiosDataByte(*machine_, pc::bda::kTimerOverflow), 1);
+  EXPECT_EQ(user_hook_calls, 1);
+
+  // The flag stays for DOS to read and clear; the count goes on from 0.
+  machine_->AdvanceTo(ExpectedTickTime(2));
+  EXPECT_EQ(BiosTickCount(*machine_), 1u);
+  EXPECT_EQ(pc_test::BiosDataByte(*machine_, pc::bda::kTimerOverflow), 1);
+  EXPECT_EQ(user_hook_calls, 2);
+}
+
+}  // namespace
