@@ -37,6 +37,9 @@ class Bios : public Component {
   void StoreKey(std::uint16_t key_word);
   void CtrlBreak();
   bool TakeKey(std::uint16_t& key_word, bool remove);
+  // The next key that a function of int 16h sees (`standard` for AH=00h and 01h, which throw
+  // away on the way the keys they do not know); taken from the buffer if `remove`.
+  bool NextKey(bool standard, bool remove, std::uint16_t& key_word);
 
   std::uint8_t ReadData(std::uint16_t offset) const;
   void WriteData(std::uint16_t offset, std::uint8_t value);

@@ -1,6 +1,9 @@
 // The keyboard BIOS: int 09h turns scan codes into key words in the type-ahead buffer at
 // 0040:001Eh, int 16h hands them to the program, int 1Bh is called on Ctrl-Break.
 #include "pc/bios/bios.h"
+
+#include <optional>
+
 #include "pc/bios/bios_data_area.h"
 #include "pc/bios/key_translation.h"
 #include "pc/core/machine.h"
@@ -14,6 +17,18 @@ constexpr std::uint8_t kCtrl = 0x04;
 constexpr std::uint8_t kAlt = 0x08;
 constexpr std::uint8_t kCapsLock = 0x40;
 constexpr std::uint8_t kLastWasE0 = 0x02;
+
+// What the original functions (AH=00h, 01h) make of a key word: they know only the 84-key
+// keyboard, so they hide the enhanced keyboard's grey-key marks, and the keys it added (scan
+// codes above 84h) have no word there: they are thrown away.
+std::optional<std::uint16_t> StandardKeyWord(std::uint16_t word) {
+  const std::uint8_t scan = static_cast<std::uint8_t>(word >> 8);
+  const std::uint8_t ascii = static_cast<std::uint8_t>(word);
+  if (scan == 0xE0) return static_cast<std::uint16_t>(((ascii == '/' ? 0x35 : 0x1C) << 8) | ascii);
+  if (scan > 0x84) return std::nullopt;
+  if (ascii == 0xE0 && scan != 0) return static_cast<std::uint16_t>(word & 0xFF00);
+  return word;
+}
 
 }  // namespace
 
@@ -129,33 +144,39 @@ bool Bios::TakeKey(std::uint16_t& key_word, bool remove) {
   return true;
 }
 
+bool Bios::NextKey(bool standard, bool remove, std::uint16_t& key_word) {
+  std::uint16_t word = 0;
+  while (TakeKey(word, false)) {
+    const std::optional<std::uint16_t> seen = standard ? StandardKeyWord(word) : word;
+    if (!seen || remove) TakeKey(word, true);  // a key thrown away goes even from a peek
+    if (seen) {
+      key_word = *seen;
+      return true;
+    }
+  }
+  return false;
+}
+
 void Bios::KeyboardService(Registers& registers) {
   machine_.Advance(kBiosKeyboardServiceTime);
   const std::uint8_t function = registers.ah();
-  // The original functions hide the enhanced keyboard's grey-key marks.
-  auto plain = [](std::uint16_t word) -> std::uint16_t {
-    if ((word & 0xFF) == 0xE0 && (word >> 8) != 0) return static_cast<std::uint16_t>(word & 0xFF00);
-    if ((word >> 8) == 0xE0)
-      return static_cast<std::uint16_t>(((word & 0xFF) == '/' ? 0x3500 : 0x1C00) | (word & 0xFF));
-    return word;
-  };
   switch (function) {
     case 0x00:
     case 0x10: {  // wait for a key and take it
       std::uint16_t word = 0;
-      while (!TakeKey(word, true)) {
+      while (!NextKey(function == 0x00, true, word)) {
         // The BIOS waits with interrupts enabled, so ticks and keys go on arriving.
         machine_.EnableInterrupts();
         machine_.IdleUntilNextEvent();
       }
-      registers.ax = function == 0x00 ? plain(word) : word;
+      registers.ax = word;
       break;
     }
     case 0x01:
     case 0x11: {  // is a key waiting? (zero flag clear and the key in AX if so)
       std::uint16_t word = 0;
-      registers.zero = !TakeKey(word, false);
-      if (!registers.zero) registers.ax = function == 0x01 ? plain(word) : word;
+      registers.zero = !NextKey(function == 0x01, false, word);
+      if (!registers.zero) registers.ax = word;
       break;
     }
     case 0x02:
