@@ -4,6 +4,7 @@
 #include "pc/adlib/adlib_card.h"
 #include "pc/bios/bios.h"
 #include "pc/dos/dos.h"
+#include "pc/hsc/hsc_player_kit.h"
 
 namespace pc {
 
@@ -12,6 +13,7 @@ std::unique_ptr<Machine> BuildMachine(const MachineProfile& profile) {
   machine->Attach(std::make_unique<Bios>(*machine));
   machine->set_dos(machine->Attach(std::make_unique<Dos>(*machine)));
   if (profile.adlib) machine->set_adlib(machine->Attach(std::make_unique<AdlibCard>(*machine)));
+  machine->Attach(std::make_unique<HscPlayerKit>(*machine));  // linked into the program
   return machine;
 }
 

@@ -1,0 +1,24 @@
+// Hands AdPlug's loaders a module that lies in memory, under any name, as if it were a file:
+// nothing is read from or written to the host's disk.
+#pragma once
+
+#include <adplug/fprovide.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+class MemoryFileProvider : public CFileProvider {
+ public:
+  explicit MemoryFileProvider(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+  binistream* open(std::string name) const override;
+  void close(binistream* stream) const override;
+
+ private:
+  mutable std::vector<std::uint8_t> bytes_;  // the stream class takes a non-const buffer
+};
+
+}  // namespace pc
