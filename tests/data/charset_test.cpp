@@ -15,7 +15,7 @@
 #include "data/charset8x16.h"
 #include "pc/rom_font_8x16.h"
 #include "tools/charset_compiler/charset_art.h"
-#include "tools/charset_compiler/code_page_437.h"
+#include "tools/cp437/code_page.h"
 #include "tools/rom_font_builder/unifont_rom_font.h"
 
 namespace {
@@ -208,7 +208,7 @@ std::vector<std::string> ArtLines(const Font& font) {
   char header[32];
   for (int code = 0; code < 256; ++code) {
     std::snprintf(header, sizeof header, "%02X U+%04X", code,
-                  static_cast<unsigned>(font8x16::CodePage437ToUnicode(code)));
+                  static_cast<unsigned>(cp437::CodePointFor(static_cast<std::uint8_t>(code))));
     lines.push_back(header);
     for (int line = 0; line < 16; ++line) {
       std::string row;
@@ -298,8 +298,8 @@ std::vector<std::string> UnifontLines(const Font& font) {
   for (int code = 0; code < 256; ++code) {
     if (code == 0x00 || code == 0x20 || code == 0xFF) continue;
     std::string line;
-    std::snprintf(text, sizeof text,
-                  "%04X:", static_cast<unsigned>(font8x16::CodePage437ToUnicode(code)));
+    std::snprintf(text, sizeof text, "%04X:",
+                  static_cast<unsigned>(cp437::CodePointFor(static_cast<std::uint8_t>(code))));
     line = text;
     for (int row = 0; row < 16; ++row) {
       std::snprintf(text, sizeof text, "%02X", font[code * 16 + row]);

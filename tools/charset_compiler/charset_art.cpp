@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "tools/charset_compiler/code_page_437.h"
 #include "tools/charset_compiler/tool_files.h"
+#include "tools/cp437/code_page.h"
 
 namespace font8x16 {
 namespace {
@@ -163,7 +163,7 @@ class CharsetArtParser {
             ": expected its Unicode look-alike as U+XXXX after the code");
       return;
     }
-    const char32_t expected = CodePage437ToUnicode(code);
+    const char32_t expected = cp437::CodePointFor(static_cast<std::uint8_t>(code));
     if (*unicode != expected) {
       Error("glyph " + CodeName(code) + " is U+" + Hex(expected, 4) + " in code page 437, not U+" +
             Hex(*unicode, 4));

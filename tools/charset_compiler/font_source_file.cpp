@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "tools/charset_compiler/code_page_437.h"
 #include "tools/charset_compiler/tool_files.h"
+#include "tools/cp437/code_page.h"
 
 namespace font8x16 {
 namespace {
@@ -39,7 +39,7 @@ std::string PatternLine(const Font& font, int code) {
     line += number;
   }
   std::snprintf(number, sizeof number, "  // %02Xh U+%04X\n", code,
-                static_cast<unsigned>(CodePage437ToUnicode(code)));
+                static_cast<unsigned>(cp437::CodePointFor(static_cast<std::uint8_t>(code))));
   return line + number;
 }
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <optional>
 
-#include "tools/charset_compiler/code_page_437.h"
 #include "tools/charset_compiler/tool_files.h"
+#include "tools/cp437/code_page.h"
 
 namespace font8x16 {
 namespace {
@@ -40,7 +40,8 @@ class RomFontBuilder {
  public:
   explicit RomFontBuilder(const std::string& file_name) : file_name_(file_name) {
     for (int code = 0; code < kGlyphCount; ++code)
-      if (!IsBlankByDefinition(code)) wanted_[CodePage437ToUnicode(code)] = code;
+      if (!IsBlankByDefinition(code))
+        wanted_[cp437::CodePointFor(static_cast<std::uint8_t>(code))] = code;
   }
 
   void ReadLine(std::string_view line, int line_number) {
