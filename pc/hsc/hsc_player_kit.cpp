@@ -153,19 +153,18 @@ void HscPlayerKit::Detect(Registers& registers) {
 
 bool HscPlayerKit::CardAnswersAt(std::uint16_t port) {
   // The AdLib detection: timers reset, the status clear; timer 1 started at FFh, its flags set
-  // after one step.
-  const std::uint16_t saved_port = output_.base_port();
-  output_.set_base_port(port);
-  output_.write(0x04, 0x60);
-  output_.write(0x04, 0x80);
-  const std::uint8_t idle = output_.ReadStatus();
-  output_.write(0x02, 0xFF);
-  output_.write(0x04, 0x21);
-  for (int i = 0; i < kDetectionWaitReads; ++i) output_.ReadStatus();
-  const std::uint8_t expired = output_.ReadStatus();
-  output_.write(0x04, 0x60);
-  output_.write(0x04, 0x80);
-  output_.set_base_port(saved_port);
+  // after one step. A probe of its own, so that a song playing meanwhile keeps its port.
+  PortOpl probe(machine_);
+  probe.set_base_port(port);
+  probe.write(0x04, 0x60);
+  probe.write(0x04, 0x80);
+  const std::uint8_t idle = probe.ReadStatus();
+  probe.write(0x02, 0xFF);
+  probe.write(0x04, 0x21);
+  for (int i = 0; i < kDetectionWaitReads; ++i) probe.ReadStatus();
+  const std::uint8_t expired = probe.ReadStatus();
+  probe.write(0x04, 0x60);
+  probe.write(0x04, 0x80);
   return (idle & 0xE0) == 0x00 && (expired & 0xE0) == 0xC0;
 }
 

@@ -18,10 +18,15 @@ std::uint8_t PortOpl::ReadStatus() {
 }
 
 void PortOpl::write(int reg, int val) {
+  // Index and data are one pair: a tick in between could select another register. So the
+  // interrupts wait (PUSHF, CLI ... POPF), as they already do inside the tick handler.
+  const bool interrupts_were_enabled = machine_.interrupts().enabled();
+  machine_.DisableInterrupts();
   machine_.Out(base_port_, static_cast<std::uint8_t>(reg));
   for (int i = 0; i < kIndexWaitReads; ++i) ReadStatus();
   machine_.Out(static_cast<std::uint16_t>(base_port_ + 1), static_cast<std::uint8_t>(val));
   for (int i = 0; i < kDataWaitReads; ++i) ReadStatus();
+  if (interrupts_were_enabled) machine_.EnableInterrupts();
 }
 
 void PortOpl::init() {
