@@ -44,6 +44,7 @@ void Dos::StartProgram() {
   heap_in_use_ = 0;
   search_results_.clear();
   CloseAllFiles();
+  machine_.interrupts().set_enabled(true);  // a program starts with interrupts enabled
 }
 
 FarPointer Dos::ReserveData(std::size_t size) {
@@ -294,6 +295,9 @@ void Dos::Exit(std::uint8_t code) {
   std::memcpy(machine_.memory().ram(), vectors_at_start_.data(), vectors_at_start_.size());
   if (machine_.logging()) machine_.Log("vectors restored");
   CloseAllFiles();
+  // The exit never returns through the interrupt that called it: the parent goes on with its
+  // own flags, interrupts enabled, whatever the program left.
+  machine_.interrupts().set_enabled(true);
   throw ProgramExit{code};
 }
 
