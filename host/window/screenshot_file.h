@@ -1,0 +1,27 @@
+// Screenshots of the window host: the frame on display as a PNG under the next free name
+// vornask-0001.png, vornask-0002.png, ... of a directory; an existing file is never replaced.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace window {
+
+class ScreenshotFiles {
+ public:
+  explicit ScreenshotFiles(std::filesystem::path directory) : directory_(std::move(directory)) {}
+
+  // Writes width x height pixels (0x00RRGGBB) under a new name; returns the file's name, or
+  // nothing with `error` set.
+  std::optional<std::string> Save(int width, int height, std::span<const std::uint32_t> pixels,
+                                  std::string* error);
+
+ private:
+  std::filesystem::path directory_;
+  int last_number_ = 0;  // names below this one were taken when last looked at
+};
+
+}  // namespace window

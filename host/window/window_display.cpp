@@ -1,0 +1,76 @@
+// SDL window, renderer and one streaming texture the size of the active area.
+#include "host/window/window_display.h"
+
+#include <cstdio>
+
+#include "host/window/picture_placement.h"
+
+namespace window {
+
+WindowDisplay::~WindowDisplay() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+bool WindowDisplay::Open(std::string* error) {
+  window_ =
+      SDL_CreateWindow("VORNASK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                       kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
+    *error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  // No vsync: a present must not block, or the 70 Hz and 57 Hz modes would follow the monitor.
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    *error = std::string("cannot draw into the window: ") + SDL_GetError();
+    return false;
+  }
+  Draw();
+  return true;
+}
+
+void WindowDisplay::SetPicture(int width, int height, std::span<const std::uint32_t> pixels) {
+  if (width <= 0 || height <= 0) return;
+  if (texture_ == nullptr || width != texture_width_ || height != texture_height_) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    // RGB888 is a 32-bit 0x00RRGGBB word in host order, the frame's own layout.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (texture_ == nullptr) {
+      std::fprintf(stderr, "vornask: cannot make a %dx%d picture: %s\n", width, height,
+                   SDL_GetError());
+      texture_width_ = texture_height_ = 0;
+      return;
+    }
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    texture_width_ = width;
+    texture_height_ = height;
+  }
+  SDL_UpdateTexture(texture_, nullptr, pixels.data(), width * static_cast<int>(sizeof(Uint32)));
+}
+
+void WindowDisplay::Draw() {
+  int output_width = 0;
+  int output_height = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_ != nullptr) {
+    const PictureRect place = PlacePicture(output_width, output_height);
+    const SDL_Rect target{place.x, place.y, place.width, place.height};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowDisplay::ToggleFullscreen() {
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    std::fprintf(stderr, "vornask: cannot change to %s: %s\n",
+                 fullscreen ? "a window" : "fullscreen", SDL_GetError());
+}
+
+}  // namespace window

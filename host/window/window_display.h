@@ -1,0 +1,42 @@
+// The window: a resizable SDL window titled VORNASK whose renderer shows the newest frame at 4:3,
+// letterboxed and scaled nearest-neighbour. It never waits for the display's refresh: machine
+// time paces the frames.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace window {
+
+class WindowDisplay {
+ public:
+  static constexpr int kDefaultWidth = 960;
+  static constexpr int kDefaultHeight = 720;
+
+  WindowDisplay() = default;
+  ~WindowDisplay();
+  WindowDisplay(const WindowDisplay&) = delete;
+  WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+  // Opens the window, black; false with `error` set when it cannot be made. SDL's video
+  // subsystem must be initialised.
+  bool Open(std::string* error);
+
+  // Takes a picture of width x height pixels (0x00RRGGBB) for the next Draw.
+  void SetPicture(int width, int height, std::span<const std::uint32_t> pixels);
+  // Draws the picture (or black before the first) into the window and shows it.
+  void Draw();
+  void ToggleFullscreen();
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0;
+  int texture_height_ = 0;
+};
+
+}  // namespace window

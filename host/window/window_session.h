@@ -1,0 +1,67 @@
+// One run in the window: the machine's observer, and its pacer, a timed device due every couple of
+// milliseconds of machine time. Each time it runs it takes the host's events (keys go to the
+// machine at the moment they arrive), hands on the sound, sleeps until the wall clock has caught
+// up with machine time, and shows the newest frame.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <set>
+#include <span>
+#include <vector>
+
+#include "host/window/real_time_clock.h"
+#include "host/window/screenshot_file.h"
+#include "host/window/sound_output.h"
+#include "host/window/window_display.h"
+#include "pc/core/machine.h"
+#include "pc/core/observer.h"
+#include "pc/core/profile.h"
+
+namespace window {
+
+class WindowSession : public pc::MachineObserver, public pc::TimedDevice {
+ public:
+  // How often the host looks at the world, in machine time: the most the machine runs ahead.
+  static constexpr pc::Picoseconds kPacerInterval = pc::Milliseconds(2);
+
+  WindowSession(WindowDisplay& display, SoundOutput& sound, ScreenshotFiles& screenshots)
+      : display_(display), sound_(sound), screenshots_(screenshots) {}
+
+  // Builds the machine and runs the program on it until it exits or the window is closed.
+  pc::RunResult Run(const pc::MachineProfile& profile, pc::Machine::ProgramEntry entry);
+
+  void OnFrame(const pc::Frame& frame) override;
+  void OnSamples(std::span<const std::int16_t> samples) override;
+  pc::Picoseconds RunUntil(pc::Picoseconds now_ps) override;
+
+ private:
+  void HandleEvent(const SDL_Event& event);
+  void HandleKey(const SDL_KeyboardEvent& key);
+  // True when the key is the host's own (fullscreen, screenshot) and has been acted on.
+  bool TakeHostKey(const SDL_KeyboardEvent& key);
+  void SendKey(SDL_Scancode scancode, bool pressed);
+  void ReleaseHeldKeys();
+  void TakeScreenshot();
+  void Pace(pc::Picoseconds now_ps);
+
+  WindowDisplay& display_;
+  SoundOutput& sound_;
+  ScreenshotFiles& screenshots_;
+  pc::Machine* machine_ = nullptr;
+  RealTimeClock clock_;
+  int clock_restarts_seen_ = 0;
+
+  // The newest frame, kept for redraws and screenshots.
+  std::vector<std::uint32_t> picture_;
+  int picture_width_ = 0;
+  int picture_height_ = 0;
+  bool picture_changed_ = false;
+  bool redraw_needed_ = false;
+
+  std::set<SDL_Scancode> held_keys_;       // down as far as the machine knows
+  std::set<SDL_Scancode> swallowed_keys_;  // host keys down, whose release the machine must not see
+};
+
+}  // namespace window
