@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/song_module.h"
 #include "display/console.h"
 #include "pc/adlib/opl_timing.h"
 #include "pc/build_machine.h"
@@ -150,6 +151,43 @@ TEST_F(MusicPlayerTest, DoneStopsThePlayingSongAndUnhooksTheTick) {
   const std::int64_t ticks = kit_->ticks_played();
   machine_->Advance(pc::Milliseconds(300));
   EXPECT_EQ(kit_->ticks_played(), ticks);
+}
+
+// The intro's own course: the built-in module, the player, and as long as the song takes.
+TEST(MusicPlayerBuiltInSong, PlaysItsElevenPositionsAndStartsAgain) {
+  auto machine = pc::BuildMachine(pc::MachineProfile{.adlib = false});  // the course needs no sound
+  pc::CurrentMachineScope scope(*machine);
+  pc::HscPlayerKit* kit = pc::HscPlayerKit::On(*machine);
+  MusicPlayer player;
+  player.SetSong(pc::PlaceInDataSegment(SongModule));
+  player.Play();
+  ASSERT_TRUE(kit->playing());
+  std::vector<int> positions{kit->order_position()};
+  while (positions.size() < 14 && machine->now_ps() < 600 * pc::kPicosecondsPerSecond) {
+    machine->Advance(pc::Milliseconds(20));
+    if (kit->order_position() != positions.back()) positions.push_back(kit->order_position());
+  }
+  // Position 11 is the end mark, where the player stays until its next row.
+  EXPECT_EQ(positions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1}));
+}
+
+TEST(MusicPlayerBuiltInSong, Sounds) {
+  auto machine = pc::BuildMachine(pc::MachineProfile{});
+  pc::CurrentMachineScope scope(*machine);
+  Recorder recorder;
+  machine->set_observer(&recorder);
+  {
+    MusicPlayer player;
+    player.SetSong(pc::PlaceInDataSegment(SongModule));
+    player.Play();
+    machine->Advance(3 * pc::kPicosecondsPerSecond);
+  }
+  const auto loudest =
+      std::max_element(recorder.samples.begin(), recorder.samples.end(),
+                       [](std::int16_t a, std::int16_t b) { return std::abs(a) < std::abs(b); });
+  ASSERT_NE(loudest, recorder.samples.end());
+  EXPECT_GT(std::abs(*loudest), 2000);
+  EXPECT_LT(std::abs(*loudest), 32767);  // not clipped
 }
 
 }  // namespace
