@@ -5,6 +5,7 @@
 #include "pc/bios/bios.h"
 #include "pc/dos/dos.h"
 #include "pc/hsc/hsc_player_kit.h"
+#include "pc/vga/vga.h"
 
 namespace pc {
 
@@ -12,6 +13,8 @@ std::unique_ptr<Machine> BuildMachine(const MachineProfile& profile) {
   auto machine = std::make_unique<Machine>(profile);
   machine->Attach(std::make_unique<Bios>(*machine));
   machine->set_dos(machine->Attach(std::make_unique<Dos>(*machine)));
+  // The EGA profile is the same chip; only its BIOS lacks the VGA's functions.
+  machine->set_vga(machine->Attach(std::make_unique<Vga>(*machine)));
   if (profile.adlib) machine->set_adlib(machine->Attach(std::make_unique<AdlibCard>(*machine)));
   machine->Attach(std::make_unique<HscPlayerKit>(*machine));  // linked into the program
   return machine;

@@ -1,0 +1,43 @@
+// Two frames, one being drawn and the last finished one, each row with the key it was drawn
+// from: a line whose key matches what a row already shows is copied or kept, not drawn again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "pc/core/observer.h"
+#include "pc/vga/line_renderer.h"
+
+namespace pc {
+
+class FrameBuilder {
+ public:
+  FrameBuilder();
+
+  // Makes the frame being drawn `width` x `height`.
+  void BeginFrame(int width, int height);
+  int width() const { return frames_[drawing_].frame.width; }
+  int height() const { return frames_[drawing_].frame.height; }
+  // Row `y` of the frame being drawn: the pixels of `key`, rendered only if no row to hand
+  // already holds them.
+  void DrawLine(int y, std::span<const std::uint8_t> key, LineRenderer& renderer);
+  // Ends the frame being drawn; it becomes the last frame, and the other one is drawn next.
+  const Frame& FinishFrame(std::uint64_t number, Picoseconds time_ps);
+  // Empty until the first frame is finished.
+  const Frame& last_frame() const { return frames_[1 - drawing_].frame; }
+
+ private:
+  struct Buffer {
+    Frame frame;
+    std::vector<std::uint8_t> keys;          // kMaxLineKeyBytes a row
+    std::vector<std::uint32_t> key_lengths;  // 0: the row holds nothing known
+  };
+  static bool KeyMatches(const Buffer& buffer, int y, std::span<const std::uint8_t> key);
+
+  std::array<Buffer, 2> frames_;
+  int drawing_ = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,101 @@
+// Graphics scan lines: four plane bytes a character clock at the CRTC's address, shown as four
+// 8-bit pixels two dots wide (attribute 10h b6) or as eight 4-bit pixels through the attribute
+// palette.
+//
+// Registers read: attribute 10h b6 (8-bit pixels), attribute 13h (pixel panning: 0-7 dots, in
+// 8-bit mode 0-3 pixels for the values 0, 2, 4, 6), the 16 colours or the DAC, PEL mask.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "pc/vga/display_address.h"
+#include "pc/vga/line_keys.h"
+#include "pc/vga/line_renderer.h"
+
+namespace pc {
+namespace {
+
+// Spreads the bits of a plane byte into the low bits of eight nibbles, leftmost dot lowest.
+constexpr std::array<std::uint32_t, 256> kSpreadBits = [] {
+  std::array<std::uint32_t, 256> spread{};
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int dot = 0; dot < 8; ++dot) {
+      if ((byte << dot) & 0x80) spread[byte] |= 1u << (4 * dot);
+    }
+  }
+  return spread;
+}();
+
+std::uint8_t* FetchCells(const VgaRegisters& registers, const PlanarMemory& memory,
+                         const ScanLinePosition& position, int count, std::uint8_t* out) {
+  const DisplayAddress addressing(registers, position.row_scan);
+  for (int clock = 0; clock < count; ++clock) {
+    const std::uint32_t cell =
+        memory.cell(addressing.PlaneAddress(addressing.CounterAt(position.row_start, clock)));
+    std::memcpy(out, &cell, sizeof cell);
+    out += sizeof cell;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::size_t LineRenderer::FetchGraphics(const ScanLinePosition& position, int characters,
+                                        bool eight_bit, std::uint8_t* key) const {
+  const std::uint8_t dots = (registers_.sequencer[1] & 0x01) ? 8 : 9;
+  const int panning = position.pixel_panning & 0x0F;
+  GraphicsLineHeader header{};
+  header.dots_per_character = dots;
+  if (eight_bit) {
+    header.kind = LineKind::kGraphics256;
+    header.palette_generation = dac_.generation();
+    header.pan_dots = static_cast<std::uint8_t>(((panning >> 1) & 3) * 2);
+  } else {
+    header.kind = LineKind::kGraphics16;
+    const std::array<std::uint32_t, 16> colours = ResolveColours16();
+    std::copy(colours.begin(), colours.end(), header.colours);
+    header.pan_dots = static_cast<std::uint8_t>(panning & 7);
+  }
+  const int fetched = characters + (header.pan_dots != 0 ? 1 : 0);
+  header.characters = static_cast<std::uint16_t>(fetched);
+  std::uint8_t* cells = WriteHeader(header, key);
+  return static_cast<std::size_t>(FetchCells(registers_, memory_, position, fetched, cells) - key);
+}
+
+void LineRenderer::RenderGraphics256(const std::uint8_t* key, std::uint32_t* pixels, int width) {
+  const GraphicsLineHeader header = ReadHeader<GraphicsLineHeader>(key);
+  const std::uint8_t* cells = key + sizeof header;
+  const int dots = header.dots_per_character;
+  const int drawn = header.characters * dots;
+  std::uint32_t* out = (header.pan_dots == 0 && drawn == width) ? pixels : Scratch(drawn);
+  const std::array<std::uint32_t, Dac::kEntryCount>& colours = dac_.masked_pixels();
+  std::uint32_t* dot = out;
+  for (int clock = 0; clock < header.characters; ++clock, cells += 4) {
+    for (int plane = 0; plane < 4; ++plane) {
+      const std::uint32_t colour = colours[cells[plane]];
+      dot[0] = colour;
+      dot[1] = colour;
+      dot += 2;
+    }
+    if (dots == 9) *dot++ = colours[0];  // the shift register has nothing for a ninth dot
+  }
+  if (out != pixels) CopyPanned(out, drawn, header.pan_dots, pixels, width);
+}
+
+void LineRenderer::RenderGraphics16(const std::uint8_t* key, std::uint32_t* pixels, int width) {
+  const GraphicsLineHeader header = ReadHeader<GraphicsLineHeader>(key);
+  const std::uint8_t* cells = key + sizeof header;
+  const int dots = header.dots_per_character;
+  const int drawn = header.characters * dots;
+  std::uint32_t* out = (header.pan_dots == 0 && drawn == width) ? pixels : Scratch(drawn);
+  std::uint32_t* dot = out;
+  for (int clock = 0; clock < header.characters; ++clock, cells += 4) {
+    const std::uint32_t nibbles = kSpreadBits[cells[0]] | (kSpreadBits[cells[1]] << 1) |
+                                  (kSpreadBits[cells[2]] << 2) | (kSpreadBits[cells[3]] << 3);
+    for (int pixel = 0; pixel < 8; ++pixel) *dot++ = header.colours[(nibbles >> (4 * pixel)) & 15];
+    if (dots == 9) *dot++ = header.colours[0];
+  }
+  if (out != pixels) CopyPanned(out, drawn, header.pan_dots, pixels, width);
+}
+
+}  // namespace pc

@@ -1,0 +1,70 @@
+// The layouts of line keys: a header without padding (so that keys compare byte for byte)
+// followed by the line's character clocks.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "pc/vga/line_renderer.h"
+
+namespace pc {
+
+// Every header begins with its kind.
+struct BlankLineHeader {
+  LineKind kind;
+  std::uint8_t reserved[3];
+  std::uint32_t colour;
+};
+
+// Followed by `characters` cells of character code, attribute and pattern byte.
+struct TextLineHeader {
+  LineKind kind;
+  std::uint8_t dots_per_character;
+  std::uint8_t flags;
+  std::uint8_t pan_dots;
+  std::int16_t cursor_column;  // -1 when the cursor is not on this line
+  std::uint16_t characters;
+  std::uint32_t colours[16];
+};
+inline constexpr std::uint8_t kTextLineGraphics = 0x01;
+inline constexpr std::uint8_t kTextBlinkEnabled = 0x02;
+inline constexpr std::uint8_t kTextBlinkPhaseOn = 0x04;
+inline constexpr std::uint8_t kTextUnderlineLine = 0x08;
+inline constexpr std::size_t kTextCellBytes = 3;
+
+// Followed by `characters` four-plane cells. A 256-colour line names its colours by the DAC's
+// generation, a 16-colour line by the 16 pixels themselves; each leaves the other's field zero.
+struct GraphicsLineHeader {
+  LineKind kind;
+  std::uint8_t dots_per_character;
+  std::uint8_t pan_dots;
+  std::uint8_t reserved;
+  std::uint16_t characters;
+  std::uint16_t reserved2;
+  std::uint64_t palette_generation;
+  std::uint32_t colours[16];
+};
+
+static_assert(std::has_unique_object_representations_v<BlankLineHeader>);
+static_assert(std::has_unique_object_representations_v<TextLineHeader>);
+static_assert(std::has_unique_object_representations_v<GraphicsLineHeader>);
+
+inline LineKind KindOf(const std::uint8_t* key) {
+  return static_cast<LineKind>(key[0]);
+}
+
+template <class Header>
+Header ReadHeader(const std::uint8_t* key) {
+  Header header;
+  std::memcpy(&header, key, sizeof header);
+  return header;
+}
+
+template <class Header>
+std::uint8_t* WriteHeader(const Header& header, std::uint8_t* key) {
+  std::memcpy(key, &header, sizeof header);
+  return key + sizeof header;
+}
+
+}  // namespace pc

@@ -1,0 +1,80 @@
+// Which kind of line the registers ask for, blank lines, and the attribute controller's colours.
+#include "pc/vga/line_renderer.h"
+
+#include <algorithm>
+
+#include "pc/vga/line_keys.h"
+
+namespace pc {
+
+std::size_t LineRenderer::Fetch(const ScanLinePosition& position, int characters,
+                                std::span<std::uint8_t, kMaxLineKeyBytes> key) {
+  const auto& sequencer = registers_.sequencer;
+  // A sequencer held in reset or with the screen turned off sends no video.
+  if ((sequencer[0] & 0x03) != 0x03 || (sequencer[1] & 0x20) != 0) {
+    return FetchBlank(0, key.data());
+  }
+  // While the CPU owns the palette registers the attribute controller shows the overscan colour.
+  if (!registers_.palette_address_source()) {
+    return FetchBlank(dac_.PixelOf(registers_.attribute[0x11]), key.data());
+  }
+  const std::uint8_t mode = registers_.attribute[0x10];
+  if ((mode & 0x01) == 0) return FetchText(position, characters, key.data());
+  return FetchGraphics(position, characters, (mode & 0x40) != 0, key.data());
+}
+
+std::size_t LineRenderer::FetchBlank(std::uint32_t colour, std::uint8_t* key) const {
+  const BlankLineHeader header{LineKind::kBlank, {}, colour};
+  WriteHeader(header, key);
+  return sizeof header;
+}
+
+void LineRenderer::Render(const std::uint8_t* key, std::uint32_t* pixels, int width) {
+  switch (KindOf(key)) {
+    case LineKind::kText:
+      RenderText(key, pixels, width);
+      return;
+    case LineKind::kGraphics256:
+      RenderGraphics256(key, pixels, width);
+      return;
+    case LineKind::kGraphics16:
+      RenderGraphics16(key, pixels, width);
+      return;
+    case LineKind::kBlank:
+      break;
+  }
+  const std::uint32_t colour = ReadHeader<BlankLineHeader>(key).colour;
+  for (int x = 0; x < width; ++x) pixels[x] = colour;
+}
+
+std::array<std::uint32_t, 16> LineRenderer::ResolveColours16() const {
+  const auto& attribute = registers_.attribute;
+  const std::uint8_t plane_enable = attribute[0x12] & 0x0F;
+  const bool select_bits_5_4 = (attribute[0x10] & 0x80) != 0;
+  const std::uint8_t colour_select = attribute[0x14];
+  std::array<std::uint32_t, 16> colours{};
+  for (int input = 0; input < 16; ++input) {
+    const std::uint8_t palette = attribute[input & plane_enable] & 0x3F;
+    std::uint8_t index =
+        select_bits_5_4
+            ? static_cast<std::uint8_t>(((colour_select & 0x03) << 4) | (palette & 0x0F))
+            : palette;
+    index = static_cast<std::uint8_t>(index | ((colour_select & 0x0C) << 4));
+    colours[input] = dac_.PixelOf(index);
+  }
+  return colours;
+}
+
+void LineRenderer::CopyPanned(const std::uint32_t* drawn, int drawn_count, int pan_dots,
+                              std::uint32_t* pixels, int width) {
+  const int available = std::max(0, std::min(width, drawn_count - pan_dots));
+  std::copy(drawn + pan_dots, drawn + pan_dots + available, pixels);
+  std::fill(pixels + available, pixels + width, 0u);
+}
+
+std::uint32_t* LineRenderer::Scratch(std::size_t pixel_count) {
+  if (scratch_.size() < pixel_count) scratch_.resize(pixel_count);
+  return scratch_.data();
+}
+
+}  // namespace pc

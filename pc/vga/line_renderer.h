@@ -1,0 +1,66 @@
+// Draws one scan line in two steps: a fetch gathers everything the line's pixels depend on
+// (memory bytes, colours, cursor and blink state) into a key, and a render turns a key into
+// pixels. Equal keys give equal pixels, which is what lets a frame reuse earlier lines.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "pc/vga/dac.h"
+#include "pc/vga/planar_memory.h"
+#include "pc/vga/vga_registers.h"
+
+namespace pc {
+
+// Where a scan line's fetch stands, as the CRTC's counters have it.
+struct ScanLinePosition {
+  std::uint16_t row_start = 0;  // the address counter at the start of the character row
+  int row_scan = 0;
+  int pixel_panning = 0;  // attribute 13h as latched for the frame
+  bool cursor_phase_on = true;
+  bool blink_phase_on = true;
+};
+
+// The largest key: a header and 257 character clocks (one more for panning) of four bytes.
+inline constexpr std::size_t kMaxLineKeyBytes = 1152;
+
+enum class LineKind : std::uint8_t { kBlank = 1, kText, kGraphics256, kGraphics16 };
+
+class LineRenderer {
+ public:
+  LineRenderer(const VgaRegisters& registers, const PlanarMemory& memory, Dac& dac)
+      : registers_(registers), memory_(memory), dac_(dac) {}
+
+  // Fills `key` for a line of `characters` character clocks and returns its length.
+  std::size_t Fetch(const ScanLinePosition& position, int characters,
+                    std::span<std::uint8_t, kMaxLineKeyBytes> key);
+  // Writes the `width` pixels of a key fetched a moment ago.
+  void Render(const std::uint8_t* key, std::uint32_t* pixels, int width);
+
+ private:
+  std::size_t FetchBlank(std::uint32_t colour, std::uint8_t* key) const;
+  std::size_t FetchText(const ScanLinePosition& position, int characters, std::uint8_t* key) const;
+  std::size_t FetchGraphics(const ScanLinePosition& position, int characters, bool eight_bit,
+                            std::uint8_t* key) const;
+  void RenderText(const std::uint8_t* key, std::uint32_t* pixels, int width);
+  void RenderGraphics256(const std::uint8_t* key, std::uint32_t* pixels, int width);
+  void RenderGraphics16(const std::uint8_t* key, std::uint32_t* pixels, int width);
+  // The attribute controller's 16 colours as pixels: palette, plane enable, colour select, PEL
+  // mask and DAC.
+  std::array<std::uint32_t, 16> ResolveColours16() const;
+  // Where a panned line's pixels are drawn before the visible part is copied out.
+  std::uint32_t* Scratch(std::size_t pixel_count);
+  // Copies the visible part of a panned line and blanks what the fetch did not reach.
+  static void CopyPanned(const std::uint32_t* drawn, int drawn_count, int pan_dots,
+                         std::uint32_t* pixels, int width);
+
+  const VgaRegisters& registers_;
+  const PlanarMemory& memory_;
+  Dac& dac_;
+  std::vector<std::uint32_t> scratch_;
+};
+
+}  // namespace pc

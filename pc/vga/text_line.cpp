@@ -1,0 +1,129 @@
+// Text scan lines: character and attribute from planes 0 and 1 at the CRTC's address, the
+// pattern byte from plane 2, 8 or 9 dots a cell with the line-graphics rule, cursor, underline,
+// blink and the attribute controller's colours.
+//
+// Registers read: sequencer 03h (character maps A and B), CRTC 0Ah/0Bh/0Eh/0Fh (cursor shape,
+// skew and location), CRTC 14h b0-4 (underline scan line), attribute 10h (b2 line graphics,
+// b3 blink), attribute 13h (pixel panning) and the 16 colours.
+#include <algorithm>
+#include <array>
+
+#include "pc/vga/display_address.h"
+#include "pc/vga/line_keys.h"
+#include "pc/vga/line_renderer.h"
+
+namespace pc {
+namespace {
+
+// For each pattern byte, an all-ones word for each set bit, leftmost dot first.
+constexpr std::array<std::array<std::uint32_t, 8>, 256> kDotMasks = [] {
+  std::array<std::array<std::uint32_t, 8>, 256> masks{};
+  for (int pattern = 0; pattern < 256; ++pattern) {
+    for (int dot = 0; dot < 8; ++dot) {
+      masks[pattern][dot] = ((pattern << dot) & 0x80) ? 0xFFFFFFFFu : 0u;
+    }
+  }
+  return masks;
+}();
+
+void ExpandPattern(std::uint32_t* dots, std::uint8_t pattern, std::uint32_t foreground,
+                   std::uint32_t background) {
+  const std::array<std::uint32_t, 8>& mask = kDotMasks[pattern];
+  const std::uint32_t difference = foreground ^ background;
+  for (int dot = 0; dot < 8; ++dot) dots[dot] = background ^ (difference & mask[dot]);
+}
+
+// Panning moves a 9-dot line by 1-8 dots for the values 0-7 and not at all for 8.
+int PanDots(int panning, int dots_per_character) {
+  if (dots_per_character == 9) return panning < 8 ? panning + 1 : 0;
+  return panning & 7;
+}
+
+}  // namespace
+
+std::size_t LineRenderer::FetchText(const ScanLinePosition& position, int characters,
+                                    std::uint8_t* key) const {
+  const auto& crtc = registers_.crtc;
+  const std::uint8_t mode = registers_.attribute[0x10];
+  TextLineHeader header{};
+  const std::array<std::uint32_t, 16> colours = ResolveColours16();
+  std::copy(colours.begin(), colours.end(), header.colours);
+  header.kind = LineKind::kText;
+  header.dots_per_character = (registers_.sequencer[1] & 0x01) ? 8 : 9;
+  header.pan_dots =
+      static_cast<std::uint8_t>(PanDots(position.pixel_panning, header.dots_per_character));
+  const int fetched = characters + (header.pan_dots != 0 ? 1 : 0);
+  header.characters = static_cast<std::uint16_t>(fetched);
+  if (mode & 0x04) header.flags |= kTextLineGraphics;
+  if (mode & 0x08) header.flags |= kTextBlinkEnabled;
+  if (position.blink_phase_on) header.flags |= kTextBlinkPhaseOn;
+  if (position.row_scan == (crtc[0x14] & 0x1F)) header.flags |= kTextUnderlineLine;
+
+  header.cursor_column = -1;
+  const int cursor_start = crtc[0x0A] & 0x1F;
+  const int cursor_end = crtc[0x0B] & 0x1F;
+  if ((crtc[0x0A] & 0x20) == 0 && position.cursor_phase_on && position.row_scan >= cursor_start &&
+      position.row_scan <= cursor_end) {
+    const int skew = (crtc[0x0B] >> 5) & 3;
+    const int column =
+        static_cast<std::uint16_t>(registers_.cursor_location() - position.row_start) + skew;
+    if (column < fetched) header.cursor_column = static_cast<std::int16_t>(column);
+  }
+
+  std::uint8_t* cells = WriteHeader(header, key);
+  const DisplayAddress addressing(registers_, position.row_scan);
+  const std::uint32_t map_a = registers_.character_map_a_offset() + position.row_scan;
+  const std::uint32_t map_b = registers_.character_map_b_offset() + position.row_scan;
+  for (int clock = 0; clock < fetched; ++clock) {
+    const std::uint32_t cell =
+        memory_.cell(addressing.PlaneAddress(addressing.CounterAt(position.row_start, clock)));
+    const std::uint8_t code = static_cast<std::uint8_t>(cell);
+    const std::uint8_t attribute = static_cast<std::uint8_t>(cell >> 8);
+    const std::uint32_t pattern_address = ((attribute & 0x08) ? map_a : map_b) + code * 32u;
+    cells[0] = code;
+    cells[1] = attribute;
+    cells[2] = memory_.plane_byte(2, pattern_address);
+    cells += kTextCellBytes;
+  }
+  return sizeof header + static_cast<std::size_t>(fetched) * kTextCellBytes;
+}
+
+void LineRenderer::RenderText(const std::uint8_t* key, std::uint32_t* pixels, int width) {
+  const TextLineHeader header = ReadHeader<TextLineHeader>(key);
+  const std::uint8_t* cells = key + sizeof header;
+  const int dots = header.dots_per_character;
+  const int drawn = header.characters * dots;
+  std::uint32_t* out = (header.pan_dots == 0 && drawn == width) ? pixels : Scratch(drawn);
+  const bool line_graphics = (header.flags & kTextLineGraphics) != 0;
+  const bool blink = (header.flags & kTextBlinkEnabled) != 0;
+  const bool blinking_hidden = blink && (header.flags & kTextBlinkPhaseOn) == 0;
+  const bool underline_line = (header.flags & kTextUnderlineLine) != 0;
+  const std::uint8_t background_mask = blink ? 0x07 : 0x0F;
+
+  for (int column = 0; column < header.characters; ++column, cells += kTextCellBytes) {
+    const std::uint8_t code = cells[0];
+    const std::uint8_t attribute = cells[1];
+    std::uint8_t pattern = cells[2];
+    const std::uint32_t foreground = header.colours[attribute & 0x0F];
+    const std::uint32_t background = header.colours[(attribute >> 4) & background_mask];
+    // The ninth dot repeats the eighth only for the line-drawing characters.
+    bool ninth = line_graphics && code >= 0xC0 && code <= 0xDF && (pattern & 0x01) != 0;
+    if (blinking_hidden && (attribute & 0x80)) {
+      pattern = 0;
+      ninth = false;
+    } else if (underline_line && (attribute & 0x77) == 0x01) {
+      pattern = 0xFF;
+      ninth = true;
+    }
+    if (column == header.cursor_column) {
+      pattern = 0xFF;
+      ninth = true;
+    }
+    std::uint32_t* cell_dots = out + column * dots;
+    ExpandPattern(cell_dots, pattern, foreground, background);
+    if (dots == 9) cell_dots[8] = ninth ? foreground : background;
+  }
+  if (out != pixels) CopyPanned(out, drawn, header.pan_dots, pixels, width);
+}
+
+}  // namespace pc

@@ -1,0 +1,134 @@
+// The beam's frame: the events at the starts of scan lines (draw a line, end the display, latch
+// the start address, begin the next frame) and the CRTC's row counters between them.
+#include "pc/vga/vga.h"
+
+#include <algorithm>
+
+#include "pc/core/machine.h"
+#include "pc/vga/mode_tables.h"
+
+namespace pc {
+
+Vga::Vga(Machine& machine) : machine_(machine) {
+  const VgaRegisterSet& power_on = kMode03Registers;
+  registers_.misc = power_on.misc;
+  registers_.sequencer = power_on.sequencer;
+  registers_.crtc = power_on.crtc;
+  registers_.attribute = power_on.attribute;
+  registers_.graphics = power_on.graphics;
+  registers_.attribute_index = 0x20;  // palette address source: the display owns the palette
+  memory_.Configure(registers_);
+
+  machine_.ports().Claim(0x3B4, 0x3B5, this);
+  machine_.ports().Claim(0x3BA, 0x3BA, this);
+  machine_.ports().Claim(0x3C0, 0x3CF, this);
+  machine_.ports().Claim(0x3D4, 0x3D5, this);
+  machine_.ports().Claim(0x3DA, 0x3DA, this);
+  machine_.memory().AttachVideoMemory(this);
+  StartFrame(machine_.now_ps());
+  machine_.AddTimedDevice(this);
+}
+
+Vga::~Vga() {
+  machine_.memory().AttachVideoMemory(nullptr);
+  machine_.ports().Release(0x3B4, 0x3B5);
+  machine_.ports().Release(0x3BA, 0x3BA);
+  machine_.ports().Release(0x3C0, 0x3CF);
+  machine_.ports().Release(0x3D4, 0x3D5);
+  machine_.ports().Release(0x3DA, 0x3DA);
+}
+
+Picoseconds Vga::RunUntil(Picoseconds now_ps) {
+  while (next_event_ps_ <= now_ps) ProcessLineStart();
+  return next_event_ps_;
+}
+
+void Vga::CatchUp() {
+  if (next_event_ps_ <= machine_.now_ps()) RunUntil(machine_.now_ps());
+}
+
+void Vga::ProcessLineStart() {
+  const Picoseconds time_ps = next_event_ps_;
+  int line = next_line_;
+  const DisplayTiming& timing = beam_.timing();
+  if (line >= timing.lines_per_frame) {
+    if (!frame_finished_) FinishFrame(time_ps);
+    StartFrame(time_ps);
+    line = 0;
+  }
+  if (line < timing.display_lines) DrawLine(line);
+  if (line == timing.display_lines && !frame_finished_) FinishFrame(time_ps);
+  if (line == timing.vertical_retrace_start) start_address_latch_ = registers_.start_address();
+  next_line_ = NextEventLine(line);
+  next_event_ps_ = beam_.LineStartPs(next_line_);
+}
+
+int Vga::NextEventLine(int line) const {
+  const DisplayTiming& timing = beam_.timing();
+  if (line + 1 < timing.display_lines) return line + 1;
+  int next = timing.lines_per_frame;
+  for (const int event : {timing.display_lines, timing.vertical_retrace_start}) {
+    if (event > line && event < next) next = event;
+  }
+  return next;
+}
+
+void Vga::StartFrame(Picoseconds time_ps) {
+  const DisplayTiming timing = ComputeDisplayTiming(registers_);
+  beam_.StartFrame(time_ps, timing);
+  ++frames_started_;
+  frame_finished_ = false;
+  preset_row_scan_ = registers_.crtc[0x08] & 0x1F;
+  byte_panning_ = (registers_.crtc[0x08] >> 5) & 0x03;
+  line_compare_ = registers_.line_compare();
+  pixel_panning_ = registers_.attribute[0x13] & 0x0F;
+  row_start_ = static_cast<std::uint16_t>(start_address_latch_ + byte_panning_);
+  row_scan_ = preset_row_scan_;
+  repeat_scan_line_ = false;
+  frames_.BeginFrame(timing.display_dots(), timing.display_lines);
+}
+
+void Vga::FinishFrame(Picoseconds time_ps) {
+  frame_finished_ = true;
+  const Frame& frame = frames_.FinishFrame(frames_finished_++, time_ps);
+  if (MachineObserver* observer = machine_.observer()) observer->OnFrame(frame);
+}
+
+void Vga::DrawLine(int line) {
+  ScanLinePosition position;
+  position.row_start = row_start_;
+  position.row_scan = row_scan_;
+  position.pixel_panning = pixel_panning_;
+  // The cursor blinks every 16 frames, blinking characters every 32.
+  const std::uint64_t frame = frames_started_ - 1;
+  position.cursor_phase_on = (frame & 0x08) == 0;
+  position.blink_phase_on = (frame & 0x10) == 0;
+  const std::size_t length =
+      renderer_.Fetch(position, beam_.timing().display_characters, std::span(key_));
+  frames_.DrawLine(line, std::span<const std::uint8_t>(key_.data(), length), renderer_);
+  AdvanceRowCounters(line);
+}
+
+void Vga::AdvanceRowCounters(int line) {
+  if (line == line_compare_) {
+    // The split screen: the rest of the frame shows memory from address 0.
+    row_start_ = 0;
+    row_scan_ = 0;
+    repeat_scan_line_ = false;
+    if (registers_.attribute[0x10] & 0x20) pixel_panning_ = 0;
+    return;
+  }
+  if ((registers_.crtc[0x09] & 0x80) && !repeat_scan_line_) {
+    repeat_scan_line_ = true;  // double scanning: each row scan is shown twice
+    return;
+  }
+  repeat_scan_line_ = false;
+  if (row_scan_ == registers_.maximum_scan_line()) {
+    row_scan_ = 0;
+    row_start_ = static_cast<std::uint16_t>(row_start_ + 2 * registers_.crtc[0x13]);
+  } else {
+    row_scan_ = (row_scan_ + 1) & 0x1F;
+  }
+}
+
+}  // namespace pc

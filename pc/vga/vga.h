@@ -1,0 +1,121 @@
+// The VGA: its ports, its memory window, and a beam that draws each scan line at the start of
+// its display from the registers, palette and memory of that moment; a finished frame leaves
+// through the machine's observer when the display ends.
+//
+// Ports answered (see vga_registers.h and dac.h for the registers behind them):
+//   3B4h/3B5h, 3BAh  CRTC and input status 1 while misc b0 selects mono addressing
+//   3C0h-3C2h        attribute controller, misc output (w) / input status 0 (r)
+//   3C4h/3C5h        sequencer            3C6h-3C9h  DAC
+//   3CAh, 3CCh       feature control (r), misc output (r)
+//   3CEh/3CFh        graphics controller
+//   3D4h/3D5h, 3DAh  CRTC and input status 1 (r) / feature control (w) with colour addressing
+//
+// Latch points, as on the hardware: the start address is taken at the start of the vertical
+// retrace; preset row scan, byte panning, line compare, pixel panning and the timing at the
+// start of the frame that follows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/core/devices.h"
+#include "pc/core/observer.h"
+#include "pc/vga/beam.h"
+#include "pc/vga/dac.h"
+#include "pc/vga/display_timing.h"
+#include "pc/vga/frame_builder.h"
+#include "pc/vga/line_renderer.h"
+#include "pc/vga/planar_memory.h"
+#include "pc/vga/vga_registers.h"
+
+namespace pc {
+
+class Machine;
+
+class Vga : public Component, public PortDevice, public TimedDevice, public VideoMemory {
+ public:
+  // Claims the ports and the video window; the registers start as the power-on self test leaves
+  // them (those of mode 3), the DAC black and the planes clear.
+  explicit Vga(Machine& machine);
+  ~Vga() override;
+  Vga(const Vga&) = delete;
+  Vga& operator=(const Vga&) = delete;
+
+  std::uint8_t ReadPort(std::uint16_t port) override;
+  void WritePort(std::uint16_t port, std::uint8_t value) override;
+  std::uint8_t ReadVideoMemory(std::uint32_t offset) override { return memory_.Read(offset); }
+  void WriteVideoMemory(std::uint32_t offset, std::uint8_t value) override {
+    memory_.Write(offset, value);
+  }
+  // What the CPU would read at `offset` from A0000h, leaving the latches alone.
+  std::uint8_t PeekVideoMemory(std::uint32_t offset) const { return memory_.Peek(offset); }
+  Picoseconds RunUntil(Picoseconds now_ps) override;
+
+  const VgaRegisters& registers() const { return registers_; }
+  const Dac& dac() const { return dac_; }
+  const PlanarMemory& planes() const { return memory_; }
+  // Plane memory as the display sees it, for the video BIOS's font loads.
+  void WritePlaneByte(int plane, std::uint32_t address, std::uint8_t value) {
+    memory_.set_plane_byte(plane, address, value);
+  }
+  // The timing the registers give now (the next frame's), and the current frame's.
+  DisplayTiming timing() const { return ComputeDisplayTiming(registers_); }
+  const DisplayTiming& frame_timing() const { return beam_.timing(); }
+  Picoseconds frame_start_ps() const { return beam_.frame_start_ps(); }
+  // When scan line `line` of the current frame begins (`lines_per_frame`: the next frame).
+  Picoseconds line_start_ps(int line) const { return beam_.LineStartPs(line); }
+  std::uint64_t frames_finished() const { return frames_finished_; }
+
+  // The last finished frame; empty before the first.
+  const Frame& last_frame() const { return frames_.last_frame(); }
+
+  // For dumps: the 262,144 bytes of planes 0 to 3, and the registers as a JSON object.
+  std::vector<std::uint8_t> PlaneBytes() const;
+  std::string RegistersJson() const;
+
+ private:
+  // Runs the beam's events that fell due up to the machine's present.
+  void CatchUp();
+  void ProcessLineStart();
+  void StartFrame(Picoseconds time_ps);
+  void FinishFrame(Picoseconds time_ps);
+  void DrawLine(int line);
+  void AdvanceRowCounters(int line);
+  int NextEventLine(int line) const;
+
+  std::uint8_t ReadInputStatus1();
+  void WriteAttribute(std::uint8_t value);
+  void WriteCrtc(std::uint8_t value);
+  bool IsCrtcPort(std::uint16_t port) const;
+
+  Machine& machine_;
+  VgaRegisters registers_;
+  Dac dac_;
+  PlanarMemory memory_;
+  Beam beam_;
+  LineRenderer renderer_{registers_, memory_, dac_};
+  FrameBuilder frames_;
+  std::array<std::uint8_t, kMaxLineKeyBytes> key_{};
+
+  // The beam's next event: the start of scan line `next_line_` of the current frame.
+  int next_line_ = 0;
+  Picoseconds next_event_ps_ = 0;
+  bool frame_finished_ = false;
+  std::uint64_t frames_started_ = 0;
+  std::uint64_t frames_finished_ = 0;
+
+  // Values latched for the frame.
+  std::uint16_t start_address_latch_ = 0;
+  int preset_row_scan_ = 0;
+  int byte_panning_ = 0;
+  int line_compare_ = 0x3FF;
+  int pixel_panning_ = 0;
+  // The CRTC's counters within the frame.
+  std::uint16_t row_start_ = 0;
+  int row_scan_ = 0;
+  bool repeat_scan_line_ = false;  // the second scan line of a doubled one comes next
+};
+
+}  // namespace pc

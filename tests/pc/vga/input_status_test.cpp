@@ -1,0 +1,74 @@
+// Input status 1 read off the beam: bit 0 whenever the display is not enabled, bit 3 during the
+// vertical retrace, at every scan line of a frame; and a busy wait ends where the hardware's does.
+#include "tests/pc/vga/vga_fixture.h"
+
+namespace pc::testing {
+namespace {
+
+class InputStatusTest : public VgaFixture {
+ protected:
+  std::uint8_t StatusAt(Picoseconds time_ps) {
+    machine_.AdvanceTo(time_ps);
+    return vga_->ReadPort(0x3DA) & 0x09;
+  }
+  // Every scan line of one frame, at the first and last dot of its display and of the rest.
+  void CheckWholeFrame() {
+    RunToNextFrame();
+    const DisplayTiming timing = vga_->frame_timing();
+    const int display_dots = timing.display_dots();
+    for (int line = 0; line < timing.lines_per_frame; ++line) {
+      const bool displayed = line < timing.display_lines;
+      const std::uint8_t retrace =
+          line >= timing.vertical_retrace_start && line < timing.vertical_retrace_end ? 0x08 : 0;
+      SCOPED_TRACE("line " + std::to_string(line));
+      EXPECT_EQ(StatusAt(DotTime(line, 0)), retrace | (displayed ? 0 : 1));
+      EXPECT_EQ(StatusAt(DotTime(line, display_dots - 1)), retrace | (displayed ? 0 : 1));
+      EXPECT_EQ(StatusAt(DotTime(line, display_dots)), retrace | 1);
+      EXPECT_EQ(StatusAt(DotTime(line, timing.dots_per_line() - 1)), retrace | 1);
+    }
+  }
+};
+
+TEST_F(InputStatusTest, Mode03hOverAWholeFrame) {
+  LoadRegisterSet(kMode03Registers);
+  CheckWholeFrame();
+}
+
+TEST_F(InputStatusTest, Mode256x256OverAWholeFrame) {
+  LoadMode256x256();
+  CheckWholeFrame();
+}
+
+TEST_F(InputStatusTest, RetraceBitCoversExactlyItsLines) {
+  LoadRegisterSet(kMode03Registers);
+  RunToNextFrame();
+  EXPECT_EQ(StatusAt(vga_->line_start_ps(412) - 1), 0x01);
+  EXPECT_EQ(StatusAt(vga_->line_start_ps(412)), 0x09);
+  EXPECT_EQ(StatusAt(vga_->line_start_ps(414) - 1), 0x09);
+  EXPECT_EQ(StatusAt(vga_->line_start_ps(414)), 0x01);
+}
+
+TEST_F(InputStatusTest, BusyWaitEndsWithinOneAccessOfTheRetrace) {
+  LoadRegisterSet(kMode03Registers);
+  RunToNextFrame();
+  while ((machine_.In(0x3DA) & 0x08) == 0) {
+  }
+  const Picoseconds retrace_start = vga_->line_start_ps(412);
+  EXPECT_GE(machine_.now_ps(), retrace_start);
+  EXPECT_LT(machine_.now_ps(), retrace_start + kPortAccessTime);
+  while ((machine_.In(0x3DA) & 0x08) != 0) {
+  }
+  EXPECT_GE(machine_.now_ps(), vga_->line_start_ps(414));
+  EXPECT_LT(machine_.now_ps(), vga_->line_start_ps(414) + kPortAccessTime);
+}
+
+TEST_F(InputStatusTest, MonoAddressingMovesTheStatusPort) {
+  machine_.Out(0x3C2, 0x66);  // misc b0 clear
+  EXPECT_EQ(machine_.In(0x3DA), 0xFF);
+  EXPECT_NE(machine_.In(0x3BA), 0xFF);
+  machine_.Out(0x3C2, 0x67);
+  EXPECT_EQ(machine_.In(0x3BA), 0xFF);
+}
+
+}  // namespace
+}  // namespace pc::testing
