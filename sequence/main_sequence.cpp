@@ -3,6 +3,9 @@
 
 #include "display/console.h"
 #include "display/palette.h"
+#include "greetings/greetings.h"
+#include "intro/intro.h"
+#include "nfo/nfo_viewer.h"
 #include "pc/cpu/interrupts.h"
 #include "pc/cpu/memory.h"
 
@@ -30,7 +33,10 @@ void RunMainSequence() {
   DelayMs(1000);
   FadeToBlack();
   SetTextMode(3);
+  RunIntro();
   FlushKeyboard();
+  if (FileExists("VORNASK.NFO")) RunNfoViewer();
   FlushKeyboard();
+  RunGreetings();
   ExitProgram();
 }

@@ -1,10 +1,35 @@
 // Zeroing of the program's globals and placing of its data, as at every program start.
 #include "sequence/program_state.h"
 
+#include "data/charset8x16.h"
+#include "data/song_module.h"
 #include "display/console.h"
+#include "greetings/greetings.h"
+#include "greetings/raster_colours.h"
+#include "intro/glyph_fonts.h"
+#include "intro/intro.h"
+#include "intro/plasma.h"
+#include "nfo/nfo_viewer.h"
+#include "pc/cpu/memory.h"
+#include "sequence/program_data.h"
+
+ProgramDataAddresses ProgramData;
 
 void ClearProgramState() {
   ClearConsoleState();
+  ClearPlasmaState();
+  ClearGlyphState();
+  ClearIntroState();
+  ClearNfoState();
+  ClearRasterState();
+  ClearGreetingsState();
+  ProgramData = {};
 }
 
-void PlaceProgramData() {}
+void PlaceProgramData() {
+  ProgramData.song = pc::PlaceInDataSegment(SongModule);
+  ProgramData.character_set = pc::PlaceInDataSegment(CharSet8x16);
+  ProgramData.name_buffer = pc::ReserveInDataSegment(80);
+  ProgramData.search_record = pc::ReserveInDataSegment(43);
+  ProgramData.file_buffer = pc::ReserveInDataSegment(kFileBufferSize);
+}

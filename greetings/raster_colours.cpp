@@ -1,0 +1,60 @@
+// Building the raster table once, and playing it one DAC write per horizontal blanking.
+#include "greetings/raster_colours.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "pc/cpu/interrupts.h"
+#include "pc/cpu/ports.h"
+
+std::array<ColourTriple, RasterTableSize> RasterColours;
+
+namespace {
+
+constexpr std::uint16_t kDacWriteIndex = 0x3C8;
+constexpr std::uint16_t kDacData = 0x3C9;
+constexpr std::uint16_t kInputStatus1 = 0x3DA;
+constexpr std::uint8_t kVerticalRetrace = 0x08;
+constexpr std::uint8_t kDisplayBlanked = 0x01;
+
+std::uint8_t Component(int k, int multiplier) {
+  const double angle = k * std::numbers::pi * multiplier / 240;
+  const int value = 32 + static_cast<int>(32 * std::sin(angle));
+  // A sine of exactly +1 or -1 would give 64 or 0; the DAC takes 1..63.
+  return static_cast<std::uint8_t>(value < 1 ? 1 : value > 63 ? 63 : value);
+}
+
+}  // namespace
+
+void ClearRasterState() {
+  RasterColours = {};
+}
+
+void BuildRasterColours() {
+  RasterColours = {};
+  for (int k = 0; k < RasterTableSize; ++k) {
+    RasterColours[k] = {Component(k, 2), Component(k, 4), Component(k, 6)};
+  }
+}
+
+void ShowRasterFrame() {
+  pc::DisableInterrupts();
+  while ((pc::InPort(kInputStatus1) & kVerticalRetrace) != 0) {
+  }
+  while ((pc::InPort(kInputStatus1) & kVerticalRetrace) == 0) {
+  }
+  for (int n = 0; n < RasterLineCount; ++n) {
+    const ColourTriple& colour = RasterColours[n];
+    pc::OutPort(kDacWriteIndex, RasterColourIndex);
+    pc::OutPort(kDacData, colour.red);
+    pc::OutPort(kDacData, colour.green);
+    while ((pc::InPort(kInputStatus1) & kDisplayBlanked) == 0) {
+    }
+    pc::OutPort(kDacData, colour.blue);
+    while ((pc::InPort(kInputStatus1) & kDisplayBlanked) == 0) {
+    }
+    while ((pc::InPort(kInputStatus1) & kDisplayBlanked) != 0) {
+    }
+  }
+  pc::EnableInterrupts();
+}
