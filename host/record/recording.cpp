@@ -71,16 +71,23 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
   result.machine_time_ps = machine->now_ps();
   result.frames = frames_;
 
+  char ended[64];
+  std::snprintf(ended, sizeof ended, "%.3f s", pc::ToSeconds(result.machine_time_ps));
   for (const Moment& shot : options_.shots) {
-    if (shot.kind == Moment::Kind::kEnd) {
-      if (kept_frame_)
-        TakeShot(shot, *kept_frame_);
-      else
-        Fail("no frame on display at the end");
+    if (shot.kind != Moment::Kind::kEnd) {
+      Fail("no shot at " + shot.label + ": the run ended at " + ended);
+    } else if (kept_frame_) {
+      TakeShot(shot, *kept_frame_);
+    } else {
+      Fail("no frame on display at the end");
     }
   }
   for (const Moment& dump : options_.dumps) {
-    if (dump.kind == Moment::Kind::kEnd) TakeDump(dump);
+    if (dump.kind == Moment::Kind::kEnd) {
+      TakeDump(dump);
+    } else {
+      Fail("no dump at " + dump.label + ": the run ended at " + ended);
+    }
   }
   if (!options_.wav_path.empty()) {
     // The sound covers the whole run; a PC without a card is silent, not shorter.
