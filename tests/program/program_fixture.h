@@ -41,7 +41,6 @@ class PortSpy : public pc::PortDevice {
   std::vector<PortWrite> writes;
 
  private:
-  pc::Machine& machine_;
   std::uint16_t first_;
   std::vector<pc::PortDevice*> behind_;
 };
