@@ -23,8 +23,7 @@ struct PortWrite {
 // Sits in front of the devices of a port range, records every write, and passes all on.
 class PortSpy : public pc::PortDevice {
  public:
-  PortSpy(pc::Machine& machine, std::uint16_t first, std::uint16_t last)
-      : machine_(machine), first_(first) {
+  PortSpy(pc::Machine& machine, std::uint16_t first, std::uint16_t last) : first_(first) {
     for (std::uint32_t port = first; port <= last; ++port) {
       behind_.push_back(machine.ports().DeviceAt(static_cast<std::uint16_t>(port)));
     }
