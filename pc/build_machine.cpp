@@ -6,6 +6,7 @@
 #include "pc/dos/dos.h"
 #include "pc/hsc/hsc_player_kit.h"
 #include "pc/vga/vga.h"
+#include "pc/vga/video_bios.h"
 
 namespace pc {
 
@@ -14,7 +15,9 @@ std::unique_ptr<Machine> BuildMachine(const MachineProfile& profile) {
   machine->Attach(std::make_unique<Bios>(*machine));
   machine->set_dos(machine->Attach(std::make_unique<Dos>(*machine)));
   // The EGA profile is the same chip; only its BIOS lacks the VGA's functions.
-  machine->set_vga(machine->Attach(std::make_unique<Vga>(*machine)));
+  Vga* vga = machine->Attach(std::make_unique<Vga>(*machine));
+  machine->set_vga(vga);
+  machine->Attach(std::make_unique<VideoBios>(*machine, *vga));
   if (profile.adlib) machine->set_adlib(machine->Attach(std::make_unique<AdlibCard>(*machine)));
   machine->Attach(std::make_unique<HscPlayerKit>(*machine));  // linked into the program
   return machine;

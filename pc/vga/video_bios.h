@@ -1,0 +1,82 @@
+// The video BIOS, int 10h at F000:F065: mode set (03h, 13h), cursor shape and position, scroll,
+// character reads and writes, teletype output, get mode, font loads and (VGA only) the display
+// combination code; and the power-on screen it leaves: mode 3 with a DOS prompt.
+//
+// Functions (AH, with AL for the groups):
+//   00h set mode AL (bit 7: keep memory)      01h cursor shape CH-CL (CH bit 5 hides it)
+//   02h/03h set/get cursor position DH, DL of page BH
+//   06h/07h scroll window CH,CL-DH,DL up/down AL lines (0 clears) with attribute BH
+//   08h read character AL and attribute AH at the cursor of page BH
+//   09h write AL with attribute BL CX times at the cursor   0Eh teletype AL
+//   0Fh get mode: AL mode, AH columns, BH page
+//   11h AL=00h/10h user font (BH bytes a character, BL block, CX count, DX first, ES:BP), 10h
+//       re-programming the character height; AL=04h/14h the ROM 8 x 16 font likewise
+//   1Ah AL=00h display combination: AL = 1Ah, BL = 08h (VGA colour); not on the EGA profile
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pc/core/devices.h"
+#include "pc/core/time.h"
+#include "pc/cpu/registers.h"
+#include "pc/vga/mode_tables.h"
+
+namespace pc {
+
+class Machine;
+class Vga;
+
+// Machine time the services take: registers, DAC and a cleared 32 KiB for a mode set, a font's
+// 4 KiB for a font load, a window's worth of words for a scroll.
+inline constexpr Picoseconds kVideoServiceTime = Microseconds(10);
+inline constexpr Picoseconds kVideoScrollTime = Microseconds(400);
+inline constexpr Picoseconds kVideoFontLoadTime = Milliseconds(2);
+inline constexpr Picoseconds kVideoModeSetTime = Milliseconds(12);
+
+class VideoBios : public Component {
+ public:
+  // Registers int 10h and leaves the power-on screen.
+  VideoBios(Machine& machine, Vga& vga);
+
+ private:
+  void Service(Registers& registers);
+  bool SetMode(std::uint8_t mode_and_flag);
+  void LoadFont(const std::uint8_t* patterns, int bytes_per_character, int block, int count,
+                int first_code);
+  void LoadRomFont(int block);
+  void SetCharacterHeight(int height);
+  void ShowPowerOnScreen();
+  std::string PromptText() const;
+
+  // Text services.
+  void SetCursorShape(std::uint16_t shape);
+  void SetCursorPosition(int page, int row, int column);
+  void Scroll(bool up, int lines, std::uint8_t attribute, int top, int left, int bottom, int right);
+  void WriteCharacters(int page, std::uint8_t code, std::uint8_t attribute, int count,
+                       bool keep_attribute);
+  void Teletype(std::uint8_t code);
+  std::uint16_t ReadCell(int page, int row, int column) const;
+  void WriteCell(int page, int row, int column, std::uint16_t cell);
+
+  // The chip, through its ports; the BIOS's own accesses cost no time beyond the service's.
+  void WriteCrtc(std::uint8_t index, std::uint8_t value);
+  std::uint8_t ReadCrtc(std::uint8_t index);
+  void ProgramRegisters(const VgaRegisterSet& registers);
+  void LoadPalette(const DacPalette& palette);
+
+  // The BIOS data area.
+  std::uint8_t Data(std::uint16_t offset) const;
+  std::uint16_t DataWord(std::uint16_t offset) const;
+  void SetData(std::uint16_t offset, std::uint8_t value);
+  void SetDataWord(std::uint16_t offset, std::uint16_t value);
+  bool TextMode() const;
+  int Columns() const;
+  int Rows() const;
+  std::uint32_t PageStart(int page) const;
+
+  Machine& machine_;
+  Vga& vga_;
+};
+
+}  // namespace pc
