@@ -67,7 +67,13 @@ void Machine::AdvanceTo(Picoseconds time_ps) {
     const Picoseconds step_ps = std::min(time_ps, next_due_ps_);
     if (step_ps > now_ps_) now_ps_ = step_ps;
     if (next_due_ps_ <= now_ps_) RunDueDevices();
-    if (interrupts_.HasDeliverable()) DeliverInterrupts();
+    if (interrupts_.HasDeliverable()) {
+      // The interrupted instruction (a port access, a delay loop) resumes once the handler has
+      // returned, so the rest of its time comes after the handler's.
+      const Picoseconds handler_start_ps = now_ps_;
+      DeliverInterrupts();
+      time_ps += now_ps_ - handler_start_ps;
+    }
     if (now_ps_ >= time_ps && !(stop_requested_ && running_)) return;
   }
 }

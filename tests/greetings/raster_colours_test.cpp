@@ -34,7 +34,8 @@ TEST_F(RasterColoursTest, TableHasTheTellingEntriesPeaksAndTroughs) {
       ASSERT_GE(component, 1) << k;
       ASSERT_LE(component, 63) << k;
     }
-    // The pattern repeats every 240 lines; where 32 x sin is exactly +-16 either neighbour may come.
+    // The pattern repeats every 240 lines; where 32 x sin is exactly +-16 either neighbour may
+    // come.
     if (k + 240 < RasterTableSize) {
       for (int c = 0; c < 3; ++c) ASSERT_NEAR(Entry(k)[c], Entry(k + 240)[c], 1) << k;
     }

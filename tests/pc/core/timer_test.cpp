@@ -41,8 +41,8 @@ class TimerTickTest : public ::testing::Test {
 };
 
 TEST_F(TimerTickTest, TicksOfAnHourFallOnTheirExactMoments) {
-  // The program delays a second at a time, as a calibrated loop would.
-  for (int second = 0; second < 3600; ++second) pc::RunDelayLoop(1'000'000);
+  // The program runs a calibrated delay loop for an hour; the ticks' handlers come on top.
+  while (machine_->now_ps() < 3600 * pc::kPicosecondsPerSecond) pc::RunDelayLoop(1'000);
 
   // 3,600 s x 1,193,182 Hz / 65,536 = 65,543.02 ticks.
   constexpr std::uint32_t kTicksInAnHour = 65'543;
