@@ -20,9 +20,13 @@ class FrameBuilder {
   void BeginFrame(int width, int height);
   int width() const { return frames_[drawing_].frame.width; }
   int height() const { return frames_[drawing_].frame.height; }
+  // True if row `y` of the frame being drawn holds the pixels of `inputs` already or could take
+  // them from the last frame, nothing having changed since either was drawn.
+  bool Reuse(int y, const LineInputs& inputs);
   // Row `y` of the frame being drawn: the pixels of `key`, rendered only if no row to hand
   // already holds them.
-  void DrawLine(int y, std::span<const std::uint8_t> key, LineRenderer& renderer);
+  void DrawLine(int y, const LineInputs& inputs, std::span<const std::uint8_t> key,
+                LineRenderer& renderer);
   // Ends the frame being drawn; it becomes the last frame, and the other one is drawn next.
   const Frame& FinishFrame(std::uint64_t number, Picoseconds time_ps);
   // Empty until the first frame is finished.
@@ -33,7 +37,9 @@ class FrameBuilder {
     Frame frame;
     std::vector<std::uint8_t> keys;          // kMaxLineKeyBytes a row
     std::vector<std::uint32_t> key_lengths;  // 0: the row holds nothing known
+    std::vector<LineInputs> inputs;
   };
+  void CopyRow(const Buffer& from, Buffer& to, int y);
   static bool KeyMatches(const Buffer& buffer, int y, std::span<const std::uint8_t> key);
 
   std::array<Buffer, 2> frames_;

@@ -22,6 +22,18 @@ struct ScanLinePosition {
   int pixel_panning = 0;  // attribute 13h as latched for the frame
   bool cursor_phase_on = true;
   bool blink_phase_on = true;
+
+  bool operator==(const ScanLinePosition&) const = default;
+};
+
+// What decides a scan line's pixels short of fetching it: where it stands, and a stamp that
+// moves with every change to registers, palette or memory.
+struct LineInputs {
+  std::uint64_t change_stamp = 0;
+  ScanLinePosition position;
+  int characters = 0;
+
+  bool operator==(const LineInputs&) const = default;
 };
 
 // The largest key: a header and 257 character clocks (one more for panning) of four bytes.

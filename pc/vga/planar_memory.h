@@ -40,6 +40,7 @@ class PlanarMemory {
   void Write(std::uint32_t offset, std::uint8_t value) {
     const std::uint32_t relative = offset - window_start_;
     if (relative >= window_size_) return;
+    ++write_count_;
     if (plain_chain4_) {
       // The hot path of 256-colour drawing: one plane, one byte, nothing combined.
       const std::uint32_t plane = relative & 3;
@@ -57,9 +58,13 @@ class PlanarMemory {
     return static_cast<std::uint8_t>(cell(address) >> (8 * plane));
   }
   void set_plane_byte(int plane, std::uint32_t address, std::uint8_t value) {
+    ++write_count_;
     bytes()[((address & (kPlaneSize - 1)) << 2) | static_cast<std::uint32_t>(plane & 3)] = value;
   }
   std::uint32_t latches() const { return latches_; }
+  // Counts the writes that reached the window, so that a picture can tell whether memory may
+  // have changed since it was drawn.
+  std::uint64_t write_count() const { return write_count_; }
   // Planes 0 to 3, one after the other.
   void CopyPlanes(std::span<std::uint8_t, kPlaneSize * kPlaneCount> out) const;
 
@@ -78,6 +83,7 @@ class PlanarMemory {
 
   std::array<std::uint32_t, kPlaneSize> cells_;
   std::uint32_t latches_ = 0;
+  std::uint64_t write_count_ = 0;
 
   // The view, derived from the registers.
   std::uint32_t window_start_ = 0;

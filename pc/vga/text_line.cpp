@@ -7,6 +7,7 @@
 // b3 blink), attribute 13h (pixel panning) and the 16 colours.
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "pc/vga/display_address.h"
 #include "pc/vga/line_keys.h"
@@ -15,12 +16,15 @@
 namespace pc {
 namespace {
 
-// For each pattern byte, an all-ones word for each set bit, leftmost dot first.
-constexpr std::array<std::array<std::uint32_t, 8>, 256> kDotMasks = [] {
-  std::array<std::array<std::uint32_t, 8>, 256> masks{};
+// For each pattern byte, all-ones for each set bit, two dots a word, leftmost dot first (in the
+// low half, where a little-endian pixel row has it).
+constexpr std::array<std::array<std::uint64_t, 4>, 256> kDotPairMasks = [] {
+  std::array<std::array<std::uint64_t, 4>, 256> masks{};
   for (int pattern = 0; pattern < 256; ++pattern) {
-    for (int dot = 0; dot < 8; ++dot) {
-      masks[pattern][dot] = ((pattern << dot) & 0x80) ? 0xFFFFFFFFu : 0u;
+    for (int pair = 0; pair < 4; ++pair) {
+      const bool left = ((pattern << (2 * pair)) & 0x80) != 0;
+      const bool right = ((pattern << (2 * pair + 1)) & 0x80) != 0;
+      masks[pattern][pair] = (left ? 0xFFFFFFFFull : 0) | (right ? 0xFFFFFFFF00000000ull : 0);
     }
   }
   return masks;
@@ -28,9 +32,13 @@ constexpr std::array<std::array<std::uint32_t, 8>, 256> kDotMasks = [] {
 
 void ExpandPattern(std::uint32_t* dots, std::uint8_t pattern, std::uint32_t foreground,
                    std::uint32_t background) {
-  const std::array<std::uint32_t, 8>& mask = kDotMasks[pattern];
-  const std::uint32_t difference = foreground ^ background;
-  for (int dot = 0; dot < 8; ++dot) dots[dot] = background ^ (difference & mask[dot]);
+  const std::array<std::uint64_t, 4>& mask = kDotPairMasks[pattern];
+  const std::uint64_t background_pair = background * 0x0000000100000001ull;
+  const std::uint64_t difference_pair = (foreground ^ background) * 0x0000000100000001ull;
+  std::uint64_t pairs[4];
+  for (int pair = 0; pair < 4; ++pair)
+    pairs[pair] = background_pair ^ (difference_pair & mask[pair]);
+  std::memcpy(dots, pairs, sizeof pairs);
 }
 
 // Panning moves a 9-dot line by 1-8 dots for the values 0-7 and not at all for 8.
@@ -56,7 +64,6 @@ std::size_t LineRenderer::FetchText(const ScanLinePosition& position, int charac
   header.characters = static_cast<std::uint16_t>(fetched);
   if (mode & 0x04) header.flags |= kTextLineGraphics;
   if (mode & 0x08) header.flags |= kTextBlinkEnabled;
-  if (position.blink_phase_on) header.flags |= kTextBlinkPhaseOn;
   if (position.row_scan == (crtc[0x14] & 0x1F)) header.flags |= kTextUnderlineLine;
 
   header.cursor_column = -1;
@@ -70,7 +77,9 @@ std::size_t LineRenderer::FetchText(const ScanLinePosition& position, int charac
     if (column < fetched) header.cursor_column = static_cast<std::int16_t>(column);
   }
 
-  std::uint8_t* cells = WriteHeader(header, key);
+  std::uint8_t* const first_cell = key + sizeof header;
+  std::uint8_t* cells = first_cell;
+  std::uint8_t attributes_ored = 0;
   const DisplayAddress addressing(registers_, position.row_scan);
   const std::uint32_t map_a = registers_.character_map_a_offset() + position.row_scan;
   const std::uint32_t map_b = registers_.character_map_b_offset() + position.row_scan;
@@ -83,9 +92,15 @@ std::size_t LineRenderer::FetchText(const ScanLinePosition& position, int charac
     cells[0] = code;
     cells[1] = attribute;
     cells[2] = memory_.plane_byte(2, pattern_address);
+    attributes_ored |= attribute;
     cells += kTextCellBytes;
   }
-  return sizeof header + static_cast<std::size_t>(fetched) * kTextCellBytes;
+  // The blink phase matters only to a line with blinking characters on it.
+  if ((header.flags & kTextBlinkEnabled) && (attributes_ored & 0x80) && position.blink_phase_on) {
+    header.flags |= kTextBlinkPhaseOn;
+  }
+  WriteHeader(header, key);
+  return static_cast<std::size_t>(cells - key);
 }
 
 void LineRenderer::RenderText(const std::uint8_t* key, std::uint32_t* pixels, int width) {

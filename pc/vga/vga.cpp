@@ -103,9 +103,12 @@ void Vga::DrawLine(int line) {
   const std::uint64_t frame = frames_started_ - 1;
   position.cursor_phase_on = (frame & 0x08) == 0;
   position.blink_phase_on = (frame & 0x10) == 0;
-  const std::size_t length =
-      renderer_.Fetch(position, beam_.timing().display_characters, std::span(key_));
-  frames_.DrawLine(line, std::span<const std::uint8_t>(key_.data(), length), renderer_);
+  const LineInputs inputs{memory_.write_count() + register_writes_ + dac_.generation(), position,
+                          beam_.timing().display_characters};
+  if (!frames_.Reuse(line, inputs)) {
+    const std::size_t length = renderer_.Fetch(position, inputs.characters, std::span(key_));
+    frames_.DrawLine(line, inputs, std::span<const std::uint8_t>(key_.data(), length), renderer_);
+  }
   AdvanceRowCounters(line);
 }
 

@@ -104,6 +104,7 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   Picoseconds next_event_ps_ = 0;
   bool frame_finished_ = false;
   std::uint64_t frames_started_ = 0;
+  std::uint64_t register_writes_ = 0;
   std::uint64_t frames_finished_ = 0;
 
   // Values latched for the frame.
