@@ -120,28 +120,24 @@ void BM_Mode256SecondRedrawnEveryFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_Mode256SecondRedrawnEveryFrame)->Unit(benchmark::kMillisecond);
 
-// One frame of which no line can be reused: a colour all cells use changes before each.
-void BM_TextFrameAllLinesNew(benchmark::State& state) {
-  auto machine = TextMachine();
+// One frame of which no line can be reused: a colour every line uses changes before each.
+void FramesWithAllLinesNew(benchmark::State& state, pc::Machine& machine) {
   std::uint8_t level = 0;
   for (auto _ : state) {
     level = static_cast<std::uint8_t>((level + 1) & 0x3F);
-    machine->Out(0x3C8, 0);
-    for (int c = 0; c < 3; ++c) machine->Out(0x3C9, level);
-    RunOneFrame(*machine);
+    machine.Out(0x3C8, 0);
+    for (int c = 0; c < 3; ++c) machine.Out(0x3C9, level);
+    RunOneFrame(machine);
   }
+}
+
+void BM_TextFrameAllLinesNew(benchmark::State& state) {
+  FramesWithAllLinesNew(state, *TextMachine());
 }
 BENCHMARK(BM_TextFrameAllLinesNew)->Unit(benchmark::kMicrosecond);
 
 void BM_Mode256FrameAllLinesNew(benchmark::State& state) {
-  auto machine = Mode256Machine();
-  std::uint8_t level = 0;
-  for (auto _ : state) {
-    level = static_cast<std::uint8_t>((level + 1) & 0x3F);
-    machine->Out(0x3C8, 0);
-    for (int c = 0; c < 3; ++c) machine->Out(0x3C9, level);
-    RunOneFrame(*machine);
-  }
+  FramesWithAllLinesNew(state, *Mode256Machine());
 }
 BENCHMARK(BM_Mode256FrameAllLinesNew)->Unit(benchmark::kMicrosecond);
 

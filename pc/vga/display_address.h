@@ -52,6 +52,22 @@ class DisplayAddress {
     }
     return ((address & keep_mask_) | substituted_) & 0xFFFF;
   }
+  // For a row whose `count` clocks have evenly spaced plane addresses (no count-by, no row scan
+  // substitution, no carry into the rotated bits, no wrap), the first address and the step.
+  bool EvenlySpaced(std::uint16_t row_start, int count, std::uint32_t& first,
+                    std::uint32_t& step) const {
+    if (count_shift_ != 0 || keep_mask_ != 0xFFFF || count <= 0) return false;
+    const std::uint32_t last_counter = static_cast<std::uint32_t>(row_start) + count - 1;
+    if (last_counter > 0xFFFF) return false;
+    const int rotated_from = rotation_ == 2 ? 14 : rotation_ == 1 ? word_bit_ : 16;
+    if ((static_cast<std::uint32_t>(row_start) >> rotated_from) != (last_counter >> rotated_from)) {
+      return false;
+    }
+    first = PlaneAddress(row_start);
+    step = 1u << rotation_;
+    return PlaneAddress(static_cast<std::uint16_t>(last_counter)) ==
+           first + step * static_cast<std::uint32_t>(count - 1);
+  }
 
  private:
   int rotation_ = 0;

@@ -29,6 +29,13 @@ constexpr std::array<std::uint32_t, 256> kSpreadBits = [] {
 std::uint8_t* FetchCells(const VgaRegisters& registers, const PlanarMemory& memory,
                          const ScanLinePosition& position, int count, std::uint8_t* out) {
   const DisplayAddress addressing(registers, position.row_scan);
+  std::uint32_t first = 0;
+  std::uint32_t step = 0;
+  if (addressing.EvenlySpaced(position.row_start, count, first, step)) {
+    const std::uint32_t* cells = memory.cells() + first;
+    for (int clock = 0; clock < count; ++clock, cells += step, out += 4) std::memcpy(out, cells, 4);
+    return out;
+  }
   for (int clock = 0; clock < count; ++clock) {
     const std::uint32_t cell =
         memory.cell(addressing.PlaneAddress(addressing.CounterAt(position.row_start, clock)));

@@ -54,6 +54,7 @@ class PlanarMemory {
   std::uint8_t Peek(std::uint32_t offset) const;
 
   std::uint32_t cell(std::uint32_t address) const { return cells_[address & (kPlaneSize - 1)]; }
+  const std::uint32_t* cells() const { return cells_.data(); }
   std::uint8_t plane_byte(int plane, std::uint32_t address) const {
     return static_cast<std::uint8_t>(cell(address) >> (8 * plane));
   }

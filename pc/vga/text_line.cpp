@@ -83,9 +83,14 @@ std::size_t LineRenderer::FetchText(const ScanLinePosition& position, int charac
   const DisplayAddress addressing(registers_, position.row_scan);
   const std::uint32_t map_a = registers_.character_map_a_offset() + position.row_scan;
   const std::uint32_t map_b = registers_.character_map_b_offset() + position.row_scan;
+  std::uint32_t first = 0;
+  std::uint32_t step = 0;
+  const bool evenly_spaced = addressing.EvenlySpaced(position.row_start, fetched, first, step);
   for (int clock = 0; clock < fetched; ++clock) {
     const std::uint32_t cell =
-        memory_.cell(addressing.PlaneAddress(addressing.CounterAt(position.row_start, clock)));
+        evenly_spaced ? memory_.cells()[first + step * static_cast<std::uint32_t>(clock)]
+                      : memory_.cell(addressing.PlaneAddress(
+                            addressing.CounterAt(position.row_start, clock)));
     const std::uint8_t code = static_cast<std::uint8_t>(cell);
     const std::uint8_t attribute = static_cast<std::uint8_t>(cell >> 8);
     const std::uint32_t pattern_address = ((attribute & 0x08) ? map_a : map_b) + code * 32u;
