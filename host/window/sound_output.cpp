@@ -42,7 +42,7 @@ bool SoundOutput::Open(int source_rate_hz, std::string* error) {
     return false;
   }
   int src_error = 0;
-  resampler_ = src_new(SRC_SINC_MEDIUM_QUALITY, 1, &src_error);
+  resampler_ = src_new(SRC_SINC_FASTEST, 1, &src_error);
   if (resampler_ == nullptr) {
     *error = std::string("resampler: ") + src_strerror(src_error);
     SDL_CloseAudioDevice(device_);
