@@ -1,11 +1,40 @@
 // SDL window, renderer and one streaming texture the size of the active area.
 #include "host/window/window_display.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "host/window/picture_placement.h"
 
 namespace window {
+namespace {
+
+// True when the renderer draws through OpenGL on the CPU (llvmpipe and its kin, as on a virtual
+// X server or a machine without a graphics driver): SDL's own software renderer does the same
+// scaling for a fraction of the cost there.
+bool DrawsWithSoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  const std::string name = info.name;
+  if (name.rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr || SDL_GL_GetCurrentContext() == nullptr) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* text = get_string(kGlRenderer);
+  if (text == nullptr) return false;
+  std::string gl_renderer(reinterpret_cast<const char*>(text));
+  std::transform(gl_renderer.begin(), gl_renderer.end(), gl_renderer.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* software : {"llvmpipe", "softpipe", "software", "swrast"}) {
+    if (gl_renderer.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 WindowDisplay::~WindowDisplay() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -23,6 +52,13 @@ bool WindowDisplay::Open(std::string* error) {
   }
   // No vsync: a present must not block, or the 70 Hz and 57 Hz modes would follow the monitor.
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  const bool renderer_chosen = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+  if (renderer_ != nullptr && !renderer_chosen && DrawsWithSoftwareOpenGl(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    // The window's pixels then go straight to the X server, not through OpenGL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = nullptr;
+  }
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {
     *error = std::string("cannot draw into the window: ") + SDL_GetError();
@@ -56,10 +92,13 @@ void WindowDisplay::Draw() {
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  const PictureRect place = PlacePicture(output_width, output_height);
+  // Bars to clear only when the picture leaves some of the window uncovered.
+  if (texture_ == nullptr || place.width != output_width || place.height != output_height) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   if (texture_ != nullptr) {
-    const PictureRect place = PlacePicture(output_width, output_height);
     const SDL_Rect target{place.x, place.y, place.width, place.height};
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   }

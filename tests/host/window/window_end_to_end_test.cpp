@@ -1,0 +1,216 @@
+// vornask itself under a virtual X server with SDL's dummy sound: its command line and exit
+// statuses, the power-on screen in the window at 4:3, a screenshot key, keys reaching the
+// machine (Ctrl+Pause is Ctrl-Break, which ends the program with 255 at its next key read), and
+// a close through the window manager's protocol ending the run with status 0.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/host/window/child_process.h"
+#include "tests/host/window/window_close_request.h"
+#include "tests/host/window/window_picture.h"
+#include "tests/host/window/xvfb_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using testing_support::ChildProcess;
+using testing_support::RgbImage;
+
+fs::path WindowBinary() {
+  return VORNASK_WINDOW_BINARY;
+}
+fs::path RecorderBinary() {
+  return VORNASK_RECORDER_BINARY;
+}
+
+fs::path MakeTempDirectory() {
+  std::string pattern = (fs::temp_directory_path() / "vornask-window-XXXXXX").string();
+  return mkdtemp(pattern.data());
+}
+
+class TempDirectory {
+ public:
+  TempDirectory() : path_(MakeTempDirectory()) {}
+  ~TempDirectory() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string Output(const std::string& command) {
+  int status = 0;
+  std::string output = testing_support::RunCommand(command, &status);
+  return status == 0 ? output : std::string();
+}
+
+int CountLines(const std::string& text) {
+  int lines = 0;
+  for (const char c : text) lines += c == '\n';
+  return lines;
+}
+
+// --- Without a display ---
+
+TEST(WindowCommandLine, HelpVersionAndBadArguments) {
+  TempDirectory directory;
+  {
+    ChildProcess help({WindowBinary().string(), "--help"}, directory.path());
+    EXPECT_EQ(help.WaitFor(milliseconds(10'000)), 0);
+    EXPECT_NE(help.Stdout().find("Exit status"), std::string::npos) << help.Stdout();
+    EXPECT_NE(help.Stdout().find("vornask-record"), std::string::npos);
+  }
+  {
+    ChildProcess version({WindowBinary().string(), "--version"}, directory.path());
+    EXPECT_EQ(version.WaitFor(milliseconds(10'000)), 0);
+    EXPECT_EQ(version.Stdout().rfind("vornask ", 0), 0u) << version.Stdout();
+  }
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"--fullscreen"}, {"VORNASK.NFO"}, {"--help", "--version"}}) {
+    std::vector<std::string> arguments = {WindowBinary().string()};
+    arguments.insert(arguments.end(), bad.begin(), bad.end());
+    ChildProcess run(arguments, directory.path());
+    EXPECT_EQ(run.WaitFor(milliseconds(10'000)), 2) << bad[0];
+    EXPECT_NE(run.Stderr().find("usage: vornask"), std::string::npos) << run.Stderr();
+  }
+}
+
+TEST(WindowCommandLine, NoDisplaySaysSoInOneLineAndNamesTheRecorder) {
+  TempDirectory directory;
+  // No X server answers on this display, and no Wayland compositor is named.
+  ChildProcess run({"/usr/bin/env", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+                    "DISPLAY=:987", WindowBinary().string()},
+                   directory.path());
+  EXPECT_EQ(run.WaitFor(milliseconds(20'000)), 1);
+  const std::string errors = run.Stderr();
+  EXPECT_EQ(CountLines(errors), 1) << errors;
+  EXPECT_NE(errors.find("no display"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("vornask-record"), std::string::npos) << errors;
+}
+
+// --- In a window on Xvfb ---
+
+class WindowEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing_support::XvfbServer::Available())
+      GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it); the window is not tested";
+    xvfb_ = std::make_unique<testing_support::XvfbServer>(1024, 768);
+    ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();
+    // For xdotool and import, which the test runs itself.
+    setenv("DISPLAY", xvfb_->display().c_str(), 1);
+  }
+
+  std::unique_ptr<ChildProcess> StartWindow() {
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{WindowBinary().string()}, run_directory_.path(),
+        std::vector<std::string>{"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=dummy"});
+  }
+
+  // The window's X id once it is on the screen, or empty.
+  std::string WaitForWindow() {
+    std::string found = Output("timeout 30 xdotool search --sync --onlyvisible --name '^VORNASK$'");
+    return found.substr(0, found.find('\n'));
+  }
+
+  void Type(const std::string& window_id, const std::string& keys) {
+    Output("xdotool windowfocus --sync " + window_id + " key --delay 50 " + keys);
+  }
+
+  std::unique_ptr<testing_support::XvfbServer> xvfb_;
+  TempDirectory run_directory_;
+  TempDirectory scratch_;
+};
+
+TEST_F(WindowEndToEndTest, ShowsThePowerOnScreenTakesKeysAndEndsOnCtrlBreak) {
+  // The recorder shows the same machine: its first frame and the one with the credit line.
+  ChildProcess recorder({RecorderBinary().string(), "--shot", "f0,0.5", "--until", "0.6", "--out",
+                         scratch_.path().string()},
+                        run_directory_.path());
+  ASSERT_EQ(recorder.WaitFor(milliseconds(60'000)), 124) << recorder.Stderr();
+  std::vector<RgbImage> power_on;
+  for (const char* name : {"shot-f0.png", "shot-0.5.png"}) {
+    auto shot = testing_support::ReadPicture(scratch_.path() / name, scratch_.path() / "ref.ppm");
+    ASSERT_TRUE(shot) << name;
+    power_on.push_back(*shot);
+  }
+  // A black window would match a black screen: the prompt must be there to be found.
+  for (const RgbImage& expected : power_on) {
+    ASSERT_TRUE(std::any_of(expected.pixels.begin(), expected.pixels.end(),
+                            [](std::uint32_t pixel) { return pixel != 0; }))
+        << "the power-on screen is all black";
+  }
+
+  auto window = StartWindow();
+  const std::string window_id = WaitForWindow();
+  ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window->Stderr();
+
+  // Each look is taken with the program held still, so that a slow host cannot miss the screen;
+  // in between, it runs on for a few milliseconds of machine time.
+  bool matched = false;
+  double best_share = 1.0;
+  RgbImage captured;
+  for (int look = 0; look < 200 && !matched && window->running(); ++look) {
+    window->Signal(SIGSTOP);
+    std::this_thread::sleep_for(milliseconds(20));  // lets the X server finish the last drawing
+    if (auto capture = testing_support::CaptureWindow(window_id, scratch_.path() / "window.ppm")) {
+      captured = *capture;
+      for (const RgbImage& expected : power_on) {
+        const RgbImage shown =
+            testing_support::FrameInWindow(*capture, expected.width, expected.height);
+        best_share = std::min(best_share, testing_support::DifferingShare(shown, expected));
+      }
+      // Allow for a scaler that rounds a dot's edge differently; the text must be there.
+      matched = best_share < 0.003;
+    }
+    window->Signal(SIGCONT);
+    if (!matched) std::this_thread::sleep_for(milliseconds(15));
+  }
+  EXPECT_TRUE(matched) << "best match differs in " << best_share * 100 << " % of the dots";
+  EXPECT_EQ(captured.width, 960);
+  EXPECT_EQ(captured.height, 720);
+
+  // Ctrl+F5 is the host's: a screenshot, said on stderr.
+  Type(window_id, "ctrl+F5");
+  const fs::path screenshot = run_directory_.path() / "vornask-0001.png";
+  for (int wait = 0; wait < 100 && !fs::exists(screenshot); ++wait)
+    std::this_thread::sleep_for(milliseconds(50));
+  std::this_thread::sleep_for(milliseconds(200));
+  EXPECT_TRUE(testing_support::ReadPicture(screenshot, scratch_.path() / "shot.ppm"))
+      << window->Stderr();
+  EXPECT_NE(window->Stderr().find("screenshot vornask-0001.png"), std::string::npos)
+      << window->Stderr();
+
+  // Ctrl-Break ends the intro like any key and is acted on at the greetings screen's key read.
+  Type(window_id, "ctrl+Pause");
+  std::optional<int> status;
+  for (int key = 0; key < 60 && !status; ++key) {
+    Type(window_id, "space");
+    status = window->WaitFor(milliseconds(500));
+  }
+  EXPECT_EQ(status, 255) << window->Stderr();
+}
+
+TEST_F(WindowEndToEndTest, ClosingTheWindowEndsTheRunWithStatusZero) {
+  auto window = StartWindow();
+  const std::string window_id = WaitForWindow();
+  ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window->Stderr();
+  std::this_thread::sleep_for(milliseconds(1500));
+  ASSERT_TRUE(window->running()) << "the program ended by itself\n" << window->Stderr();
+  ASSERT_TRUE(testing_support::RequestWindowClose(xvfb_->display(), std::stoul(window_id)));
+  EXPECT_EQ(window->WaitFor(milliseconds(20'000)), 0) << window->Stderr();
+  EXPECT_EQ(window->Stderr(), "");
+}
+
+}  // namespace
