@@ -13,9 +13,12 @@ namespace {
 constexpr double kTargetQueueMs = 35.0;  // plus the device's own buffer: about 40 ms in all
 constexpr double kLowQueueMs = 8.0;      // below this the device is about to run dry
 constexpr double kHighQueueMs = 150.0;   // above this the sound lags the picture noticeably
-// The largest trim of the ratio: 0.5 % is far below what an ear notices as a pitch change.
-constexpr double kMaxTrim = 0.005;
-constexpr int kDeviceBufferFrames = 256;
+// The largest trim of the ratio. A sound card's clock is off by hundredths of a percent, and the
+// trim stays as small; the room up to 2 % is for devices that only keep time by sleeping (SDL's
+// dummy and disk drivers), which would otherwise run dry every second.
+constexpr double kMaxTrim = 0.02;
+// The device's own buffer: 10 ms, which with the queue makes the 40 ms.
+constexpr int kDeviceBufferMs = 10;
 
 }  // namespace
 
@@ -34,7 +37,7 @@ bool SoundOutput::Open(int source_rate_hz, std::string* error) {
   SDL_free(name);
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
-  wanted.samples = kDeviceBufferFrames;
+  wanted.samples = static_cast<Uint16>(wanted.freq * kDeviceBufferMs / 1000);
   SDL_AudioSpec obtained{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) {

@@ -1,6 +1,6 @@
 // The machine's sound on the host's default sound device: resampled from the card's rate to the
 // rate the device offers, and queued about 40 ms ahead of the device. The resampling ratio is
-// trimmed by a fraction of a percent to hold that queue, so that the device's clock and the wall
+// trimmed by as little as holding that queue needs, so that the device's clock and the wall
 // clock, which drives machine time, cannot drift apart.
 #pragma once
 

@@ -37,16 +37,13 @@ pc::RunResult WindowSession::Run(const pc::MachineProfile& profile,
 
 void WindowSession::OnFrame(const pc::Frame& frame) {
   // A still picture is not drawn again: the text screens change seldom, and each draw costs.
-  if (frame.width == picture_width_ && frame.height == picture_height_) {
-    const auto [changed, kept] =
-        std::mismatch(frame.pixels.begin(), frame.pixels.end(), picture_.begin());
-    if (changed == frame.pixels.end()) return;
-    std::copy(changed, frame.pixels.end(), kept);
-  } else {
-    picture_.assign(frame.pixels.begin(), frame.pixels.end());
-    picture_width_ = frame.width;
-    picture_height_ = frame.height;
-  }
+  const bool same_size = frame.width == picture_width_ && frame.height == picture_height_;
+  if (same_size && std::memcmp(frame.pixels.data(), picture_.data(),
+                               picture_.size() * sizeof(std::uint32_t)) == 0)
+    return;
+  picture_.assign(frame.pixels.begin(), frame.pixels.end());
+  picture_width_ = frame.width;
+  picture_height_ = frame.height;
   picture_changed_ = true;
 }
 

@@ -1,7 +1,7 @@
-// vornask itself under a virtual X server with SDL's dummy sound: its command line and exit
-// statuses, the power-on screen in the window at 4:3, a screenshot key, keys reaching the
-// machine (Ctrl+Pause is Ctrl-Break, which ends the program with 255 at its next key read), and
-// a close through the window manager's protocol ending the run with status 0.
+// vornask itself under a virtual X server: its command line and exit statuses, the power-on
+// screen in the window at 4:3, a screenshot key, keys reaching the machine (Ctrl+Pause is
+// Ctrl-Break, which ends the program with 255 at its next key read), and a close through the
+// window manager's protocol ending the run with status 0, with or without a sound device.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -112,10 +112,11 @@ class WindowEndToEndTest : public ::testing::Test {
     setenv("DISPLAY", xvfb_->display().c_str(), 1);
   }
 
-  std::unique_ptr<ChildProcess> StartWindow() {
+  // With SDL's dummy sound device unless another driver is named.
+  std::unique_ptr<ChildProcess> StartWindow(const std::string& audio_driver = "dummy") {
     return std::make_unique<ChildProcess>(
         std::vector<std::string>{WindowBinary().string()}, run_directory_.path(),
-        std::vector<std::string>{"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=dummy"});
+        std::vector<std::string>{"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=" + audio_driver});
   }
 
   // The window's X id once it is on the screen, or empty.
@@ -202,15 +203,19 @@ TEST_F(WindowEndToEndTest, ShowsThePowerOnScreenTakesKeysAndEndsOnCtrlBreak) {
   EXPECT_EQ(status, 255) << window->Stderr();
 }
 
+// Here without any sound device, which costs one line and nothing else.
 TEST_F(WindowEndToEndTest, ClosingTheWindowEndsTheRunWithStatusZero) {
-  auto window = StartWindow();
+  auto window = StartWindow("no-such-driver");
   const std::string window_id = WaitForWindow();
   ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window->Stderr();
   std::this_thread::sleep_for(milliseconds(1500));
   ASSERT_TRUE(window->running()) << "the program ended by itself\n" << window->Stderr();
   ASSERT_TRUE(testing_support::RequestWindowClose(xvfb_->display(), std::stoul(window_id)));
   EXPECT_EQ(window->WaitFor(milliseconds(20'000)), 0) << window->Stderr();
-  EXPECT_EQ(window->Stderr(), "");
+  const std::string errors = window->Stderr();
+  EXPECT_EQ(CountLines(errors), 1) << errors;
+  EXPECT_NE(errors.find("no sound device"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("running silently"), std::string::npos) << errors;
 }
 
 }  // namespace
