@@ -24,13 +24,28 @@ constexpr std::uint16_t kBandOffset = 220 * 256;
 constexpr std::uint16_t kBandFillBytes = 25 * 256;
 constexpr std::uint8_t kBandColour = 1;
 
-void DrawMessage(int number) {
-  DrawText(kMessageX, kMessageY, kIntroMessages[number]);
-}
-
-bool InRange(std::uint16_t value, std::uint16_t first, std::uint16_t last) {
-  return value >= first && value <= last;
-}
+// What the frame loop does at which counter values (ranges inclusive): draw a message, or clear
+// the band before the next one.
+constexpr int kClearBand = -1;
+struct TimelineEntry {
+  std::uint16_t first;
+  std::uint16_t last;
+  int message;
+};
+constexpr std::array<TimelineEntry, 12> kTimeline = {{
+    {0, 0, 0},
+    {890, 999, kClearBand},
+    {1000, 1000, 1},
+    {2900, 2999, kClearBand},
+    {3000, 3000, 2},
+    {4900, 4999, kClearBand},
+    {5000, 5000, 3},
+    {6900, 6999, kClearBand},
+    {7000, 7000, 4},
+    {8900, 8999, kClearBand},
+    {9000, 9000, 5},
+    {10000, 10000, kClearBand},
+}};
 
 }  // namespace
 
@@ -45,31 +60,14 @@ void ClearMessageBand() {
 }
 
 void RunTimelineAction() {
-  const std::uint16_t counter = TimelineCounter;
-  if (counter == 0) {
-    DrawMessage(0);
-  } else if (InRange(counter, 890, 999)) {
-    ClearMessageBand();
-  } else if (counter == 1000) {
-    DrawMessage(1);
-  } else if (InRange(counter, 2900, 2999)) {
-    ClearMessageBand();
-  } else if (counter == 3000) {
-    DrawMessage(2);
-  } else if (InRange(counter, 4900, 4999)) {
-    ClearMessageBand();
-  } else if (counter == 5000) {
-    DrawMessage(3);
-  } else if (InRange(counter, 6900, 6999)) {
-    ClearMessageBand();
-  } else if (counter == 7000) {
-    DrawMessage(4);
-  } else if (InRange(counter, 8900, 8999)) {
-    ClearMessageBand();
-  } else if (counter == 9000) {
-    DrawMessage(5);
-  } else if (counter == 10000) {
-    ClearMessageBand();
+  for (const TimelineEntry& entry : kTimeline) {
+    if (TimelineCounter < entry.first || TimelineCounter > entry.last) continue;
+    if (entry.message == kClearBand) {
+      ClearMessageBand();
+    } else {
+      DrawText(kMessageX, kMessageY, kIntroMessages[entry.message]);
+    }
+    return;
   }
 }
 
