@@ -55,6 +55,15 @@ std::string Output(const std::string& command) {
   return status == 0 ? output : std::string();
 }
 
+// The window's system libraries (Xlib, Mesa) are unloaded as SDL shuts down and leave blocks
+// behind that a leak checker can no longer trace to them; in a sanitizer build, vornask is
+// checked here for memory errors only. Its own code's leaks are the unit tests' to find.
+std::string SanitizerOptions() {
+  const char* inherited = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (inherited ? std::string(inherited) + ":" : "") +
+         "detect_leaks=0";
+}
+
 int CountLines(const std::string& text) {
   int lines = 0;
   for (const char c : text) lines += c == '\n';
@@ -91,7 +100,7 @@ TEST(WindowCommandLine, NoDisplaySaysSoInOneLineAndNamesTheRecorder) {
   // No X server answers on this display, and no Wayland compositor is named.
   ChildProcess run({"/usr/bin/env", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
                     "DISPLAY=:987", WindowBinary().string()},
-                   directory.path());
+                   directory.path(), {SanitizerOptions()});
   EXPECT_EQ(run.WaitFor(milliseconds(20'000)), 1);
   const std::string errors = run.Stderr();
   EXPECT_EQ(CountLines(errors), 1) << errors;
@@ -116,7 +125,8 @@ class WindowEndToEndTest : public ::testing::Test {
   std::unique_ptr<ChildProcess> StartWindow(const std::string& audio_driver = "dummy") {
     return std::make_unique<ChildProcess>(
         std::vector<std::string>{WindowBinary().string()}, run_directory_.path(),
-        std::vector<std::string>{"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=" + audio_driver});
+        std::vector<std::string>{"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=" + audio_driver,
+                                 SanitizerOptions()});
   }
 
   // The window's X id once it is on the screen, or empty.
