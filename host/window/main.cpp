@@ -13,6 +13,7 @@
 #include "host/window/sound_output.h"
 #include "host/window/window_display.h"
 #include "host/window/window_session.h"
+#include "pc/adlib/opl_timing.h"
 #include "sequence/program.h"
 
 namespace {
@@ -20,7 +21,6 @@ namespace {
 constexpr int kHostFailure = 1;
 constexpr int kBadArguments = 2;
 constexpr int kMachineCrashed = 4;
-constexpr int kCardRateHz = 49'716;
 
 // Opens SDL's video on a real display. Without one SDL falls back to drawing off screen, which
 // only counts when the user asked for it by name.
@@ -47,7 +47,7 @@ bool OpenSound(window::SoundOutput& sound, std::string* error) {
     *error = SDL_GetError();
     return false;
   }
-  return sound.Open(kCardRateHz, error);
+  return sound.Open(static_cast<int>(pc::kOplSampleRateHz), error);
 }
 
 int RunInWindow() {
