@@ -27,6 +27,11 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   record::Recording recording(line->recording);
   const record::RecordingResult result = recording.Run(&ProgramEntry);
+  if (!result.ran) {
+    for (const std::string& message : result.errors)
+      std::fprintf(stderr, "vornask-record: %s\n", message.c_str());
+    return 3;
+  }
   const double host_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -48,7 +53,8 @@ int main(int argc, char** argv) {
   }
   for (const std::string& message : result.errors)
     std::fprintf(stderr, "vornask-record: %s\n", message.c_str());
-  if (!result.errors.empty() && status == 0) status = 3;
+  // A run that reached its --until limit ended as asked; a missing output is still a failure.
+  if (!result.errors.empty() && (status == 0 || status == 124)) status = 3;
   std::printf("%s after %llu frames, %.3f s machine time, %.3f s host time\n", ending.c_str(),
               static_cast<unsigned long long>(result.frames), pc::ToSeconds(result.machine_time_ps),
               host_seconds);

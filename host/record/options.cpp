@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "host/record/video_command_line.h"
+
 namespace record {
 
 std::string UsageText() {
@@ -17,6 +19,10 @@ Runs the intro headless on the virtual PC, as fast as the host allows, and recor
   --shot-indexed        with --shot, also an indexed PNG of 256-colour frames
   --dump AT[,AT...]     machine state at AT (also "end") into a folder under --out
   --wav FILE            the sound card's output, 16-bit mono at 49,716 Hz
+  --video FILE          a video of the run with its sound (.mp4, .mkv or .webm), made by ffmpeg
+  --video-size WxH      the video's picture, 4:3 (default 960x720)
+  --sheet FILE.png      a contact sheet: the frame on display every --sheet-every seconds
+  --sheet-every SECONDS the contact sheet's interval in machine time (default 2)
   --out DIR             where shots and dumps go (default ./record)
   --machine vga|ega     the display adapter (default vga)
   --no-adlib            a PC without a sound card
@@ -25,7 +31,8 @@ Runs the intro headless on the virtual PC, as fast as the host allows, and recor
   --log FILE            one line per interrupt call, vector change, key and exit
   --help, --version
 Exit status: the program's exit code; 124 when stopped by --until; 2 for bad options;
-3 when an output could not be written; 4 when the program crashed the machine.
+3 when an output could not be written (ffmpeg missing or failing among them); 4 when the
+program crashed the machine.
 )";
 }
 
@@ -81,6 +88,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       auto text = value();
       if (!text) return std::nullopt;
       options.wav_path = *text;
+    } else if (IsVideoOption(option)) {
+      auto text = value();
+      if (!text || !ParseVideoOption(option, *text, &options, error)) return std::nullopt;
     } else if (option == "--log") {
       auto text = value();
       if (!text) return std::nullopt;
@@ -126,6 +136,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       return std::nullopt;
     }
   }
+  if (!CheckVideoOptions(options, error)) return std::nullopt;
   return line;
 }
 

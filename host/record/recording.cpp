@@ -54,6 +54,12 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
   std::unique_ptr<pc::Machine> machine = pc::BuildMachine(options_.profile);
   machine_ = machine.get();
   std::string error;
+  if (!StartVideoAndSheet(&error)) {
+    Fail(error);
+    result.errors = errors_;
+    result.ran = false;
+    return result;
+  }
   if (!options_.wav_path.empty() && !wav_.Open(options_.wav_path, kCardRateHz, &error)) Fail(error);
   if (!options_.log_path.empty()) {
     log_ = std::fopen(options_.log_path.c_str(), "w");
@@ -97,11 +103,29 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
     if (wav_.sample_count() < expected) wav_.AppendSilence(expected - wav_.sample_count());
     if (!wav_.Close(&error)) Fail(error);
   }
+  if (video_ && !video_->Finish(result.machine_time_ps, &error)) Fail(error);
+  if (sheet_ && !sheet_->Finish(result.machine_time_ps, &error)) Fail(error);
+  video_.reset();  // its scratch folder and any partial file go now
+  sheet_.reset();
   if (log_ && std::fclose(log_) != 0) Fail("cannot write " + options_.log_path);
   log_ = nullptr;
   machine_ = nullptr;
   result.errors = errors_;
   return result;
+}
+
+bool Recording::StartVideoAndSheet(std::string* error) {
+  if (!options_.video.path.empty()) {
+    std::optional<pc::Picoseconds> total_ps;
+    if (options_.until_given) total_ps = options_.until_ps;
+    video_ = std::make_unique<VideoWriter>(options_.video, total_ps);
+    if (!video_->Start(error)) return false;
+  }
+  if (!options_.sheet.path.empty()) {
+    sheet_ = std::make_unique<ContactSheet>(options_.sheet);
+    if (!sheet_->Start(error)) return false;
+  }
+  return true;
 }
 
 void Recording::ScheduleKey(const ScriptedKey& key, pc::Picoseconds at_ps) {
@@ -146,6 +170,8 @@ pc::Picoseconds Recording::RunUntil(pc::Picoseconds now_ps) {
 
 void Recording::OnFrame(const pc::Frame& frame) {
   ++frames_;
+  if (video_) video_->OnFrame(frame);
+  if (sheet_) sheet_->OnFrame(frame);
   for (const ScriptedKey& key : options_.keys) {
     // A key at frame n goes in as frame n begins, that is as frame n - 1 ends.
     if (key.at.kind == Moment::Kind::kFrame && key.at.frame == frame.number + 1)
@@ -176,6 +202,7 @@ void Recording::OnFrame(const pc::Frame& frame) {
 
 void Recording::OnSamples(std::span<const std::int16_t> samples) {
   if (!options_.wav_path.empty()) wav_.Append(samples);
+  if (video_) video_->OnSamples(samples);
 }
 
 void Recording::OnLog(std::string_view line) {

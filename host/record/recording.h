@@ -5,13 +5,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/common/wav_file.h"
+#include "host/record/contact_sheet.h"
 #include "host/record/key_script.h"
 #include "host/record/moments.h"
+#include "host/record/video_writer.h"
 #include "pc/core/machine.h"
 #include "pc/core/observer.h"
 #include "pc/core/profile.h"
@@ -26,6 +29,8 @@ struct RecordingOptions {
   bool indexed_shots = false;
   std::string wav_path;
   std::string log_path;
+  VideoOptions video;
+  SheetOptions sheet;
   std::filesystem::path out_directory = "record";
   pc::Picoseconds until_ps = pc::kPicosecondsPerSecond * 600;
   bool until_given = false;
@@ -36,6 +41,7 @@ struct RecordingResult {
   std::uint64_t frames = 0;
   pc::Picoseconds machine_time_ps = 0;
   std::vector<std::string> errors;  // outputs that could not be written
+  bool ran = true;                  // false when an output could not even be begun
 };
 
 class Recording : public pc::MachineObserver, public pc::TimedDevice {
@@ -52,6 +58,7 @@ class Recording : public pc::MachineObserver, public pc::TimedDevice {
   pc::Picoseconds RunUntil(pc::Picoseconds now_ps) override;
 
  private:
+  bool StartVideoAndSheet(std::string* error);
   void ScheduleKey(const ScriptedKey& key, pc::Picoseconds at_ps);
   void TakeShot(const Moment& moment, const pc::Frame& frame);
   void TakeDump(const Moment& moment);
@@ -62,6 +69,8 @@ class Recording : public pc::MachineObserver, public pc::TimedDevice {
   pc::Machine* machine_ = nullptr;
   audio::WavWriter wav_;
   std::FILE* log_ = nullptr;
+  std::unique_ptr<VideoWriter> video_;
+  std::unique_ptr<ContactSheet> sheet_;
   std::optional<pc::Frame> kept_frame_;  // the frame on display, kept only when a shot is near
   std::uint64_t frames_ = 0;
   std::vector<std::string> errors_;

@@ -1,0 +1,78 @@
+// The video of a run, made by child ffmpegs while the run goes: a steady 60 Hz picture in which
+// output frame k shows the last machine frame finished by k / 60 s (so 57.3 Hz and 70.09 Hz
+// modes both keep their timing), and the sound card's output, each encoded from its own pipe and
+// put together once the run has ended. The file appears under its name only when it is complete.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/record/ffmpeg_process.h"
+#include "host/record/video_format.h"
+#include "host/record/video_frame_queue.h"
+#include "host/record/video_progress.h"
+#include "host/record/video_scaling.h"
+#include "host/record/video_staging.h"
+#include "pc/core/observer.h"
+
+namespace record {
+
+struct VideoOptions {
+  std::filesystem::path path;  // empty: no video
+  int width = 960;             // 4:3, even
+  int height = 720;
+  bool size_given = false;
+};
+
+class VideoWriter {
+ public:
+  // `expected_total_ps` is the run's length when it is known beforehand (for the progress line).
+  VideoWriter(VideoOptions options, std::optional<pc::Picoseconds> expected_total_ps);
+  ~VideoWriter();
+  VideoWriter(const VideoWriter&) = delete;
+  VideoWriter& operator=(const VideoWriter&) = delete;
+
+  // Makes the scratch places and starts the encoders; a message if that cannot be done.
+  bool Start(std::string* error);
+  void OnFrame(const pc::Frame& frame);
+  void OnSamples(std::span<const std::int16_t> samples);
+  // Ends the picture and the sound at `end_ps`, muxes them and puts the file in place.
+  bool Finish(pc::Picoseconds end_ps, std::string* error);
+
+  // When output frame k is shown: k / 60 s, rounded down to the picosecond.
+  static pc::Picoseconds OutputFrameTime(std::uint64_t k);
+
+ private:
+  // The video's thread: scales the queued frames and sends the output frames between them.
+  void ScaleAndSend();
+  // Sends every output frame that falls before `time_ps`, showing the picture on display.
+  void EmitBefore(pc::Picoseconds time_ps);
+  void StopScaling();
+  void SendSound();
+
+  VideoOptions options_;
+  VideoContainer container_;
+  PrivateTempFolder scratch_;
+  StagedFile output_;
+  FfmpegProcess picture_encoder_;
+  FfmpegProcess sound_encoder_;
+  // Scaling and sending the picture runs on a thread of its own, fed by the queue; the scaler,
+  // the output frame count, the picture's failure and the progress line are its own until it
+  // has been joined.
+  FrameQueue frames_;
+  std::thread picture_thread_;
+  NearestScaler scaler_;  // its picture: the machine frame on display
+  std::uint64_t next_output_frame_ = 0;
+  std::vector<std::uint8_t> sound_bytes_;  // samples not yet sent, little-endian
+  std::uint64_t samples_ = 0;
+  bool picture_failed_ = false;
+  bool sound_failed_ = false;
+  VideoProgress progress_;
+};
+
+}  // namespace record

@@ -1,0 +1,26 @@
+// Runs a program (the recorder, ffmpeg, ffprobe) from an argument vector for a test and keeps
+// what it printed.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace record_test {
+
+struct ToolRun {
+  int exit_status = -1;  // -1 when it could not be started or did not exit normally
+  std::string standard_output;
+  std::string standard_error;
+};
+
+// `environment` entries replace or add variables of this process's environment for the child.
+ToolRun RunTool(const std::vector<std::string>& argv, const std::filesystem::path& scratch,
+                const std::map<std::string, std::string>& environment = {});
+
+// The recorder as built, and whether ffmpeg and ffprobe are at hand.
+std::filesystem::path RecorderPath();
+bool HaveFfmpeg(const std::filesystem::path& scratch);
+
+}  // namespace record_test
