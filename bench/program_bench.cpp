@@ -1,0 +1,140 @@
+// Host cost of the whole program in the recorder (intro, NFO, greetings, with sound and every
+// frame drawn), beside the cost of the sound core alone fed the same register writes at the same
+// samples: the share of everything that is not the synthesiser, measured in one run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/record/key_script.h"
+#include "host/record/recording.h"
+#include "pc/adlib/adlib_card.h"
+#include "pc/adlib/nuked_opl_core.h"
+#include "pc/build_machine.h"
+#include "pc/core/machine.h"
+#include "sequence/program.h"
+
+namespace {
+
+// The README's run: a key 30 s into the intro, the NFO, a key 10 s into the greetings.
+constexpr const char* kKeyScript = "30:space,70:space";
+
+struct RegisterWrite {
+  std::int64_t sample = 0;  // samples produced before it took effect
+  std::uint8_t index = 0;
+  std::uint8_t value = 0;
+};
+
+struct SoundScript {
+  std::vector<RegisterWrite> writes;
+  std::int64_t sample_count = 0;
+};
+
+// The default core, noting each write with the number of samples made before it.
+class NotingOplCore : public pc::OplCore {
+ public:
+  explicit NotingOplCore(SoundScript& script) : script_(script) {}
+  void Reset() override { core_.Reset(); }
+  void WriteRegister(std::uint8_t index, std::uint8_t value) override {
+    script_.writes.push_back({script_.sample_count, index, value});
+    core_.WriteRegister(index, value);
+  }
+  void Generate(std::span<std::int16_t> samples) override {
+    core_.Generate(samples);
+    script_.sample_count += static_cast<std::int64_t>(samples.size());
+  }
+
+ private:
+  SoundScript& script_;
+  pc::NukedOplCore core_;
+};
+
+pc::MachineProfile ProgramProfile() {
+  pc::MachineProfile profile;
+  profile.dos_directory = VORNASK_SOURCE_DIR;  // where VORNASK.NFO lies
+  return profile;
+}
+
+std::vector<record::ScriptedKey> Keys() {
+  std::string error;
+  return *record::ParseKeyScript(kKeyScript, &error);
+}
+
+// What the card asked of its core in the whole run, taken once.
+const SoundScript& ProgramSoundScript() {
+  static const SoundScript script = [] {
+    SoundScript noted;
+    auto machine = pc::BuildMachine(ProgramProfile(), std::make_unique<NotingOplCore>(noted));
+    for (const record::ScriptedKey& key : Keys()) {
+      machine->keyboard().Schedule(key.at.time_ps, key.press);
+      machine->keyboard().Schedule(key.at.time_ps + record::kKeyHoldTime, key.release);
+    }
+    machine->Run(&ProgramEntry);
+    return noted;
+  }();
+  return script;
+}
+
+// The sound core alone: the same writes at the same samples, the samples in blocks as large as
+// the writes allow.
+double SoundCoreSeconds(const SoundScript& script) {
+  const auto start = std::chrono::steady_clock::now();
+  pc::NukedOplCore core;
+  core.Reset();
+  std::vector<std::int16_t> block(4096);
+  std::int64_t produced = 0;
+  auto produce_until = [&](std::int64_t sample) {
+    while (produced < sample) {
+      const auto count = static_cast<std::size_t>(
+          std::min<std::int64_t>(sample - produced, static_cast<std::int64_t>(block.size())));
+      core.Generate(std::span(block.data(), count));
+      produced += static_cast<std::int64_t>(count);
+    }
+  };
+  for (const RegisterWrite& write : script.writes) {
+    produce_until(write.sample);
+    core.WriteRegister(write.index, write.value);
+  }
+  produce_until(script.sample_count);
+  benchmark::DoNotOptimize(block.data());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Iteration time: one whole run in the recorder, with its WAV written.
+void BM_RecorderWholeProgram(benchmark::State& state) {
+  const SoundScript& script = ProgramSoundScript();
+  const std::filesystem::path wav =
+      std::filesystem::temp_directory_path() / "vornask_bench_program.wav";
+  double recorder_seconds = 0;
+  double sound_core_seconds = 0;
+  double machine_seconds = 0;
+  for (auto _ : state) {
+    record::RecordingOptions options;
+    options.profile = ProgramProfile();
+    options.keys = Keys();
+    options.wav_path = wav.string();
+    const auto start = std::chrono::steady_clock::now();
+    record::Recording recording(std::move(options));
+    const record::RecordingResult result = recording.Run(&ProgramEntry);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    if (result.run.end != pc::RunResult::End::kExited) state.SkipWithError("the run did not end");
+    recorder_seconds += seconds;
+    machine_seconds += pc::ToSeconds(result.machine_time_ps);
+    sound_core_seconds += SoundCoreSeconds(script);
+  }
+  std::filesystem::remove(wav);
+  state.counters["sound_core_s"] = sound_core_seconds / static_cast<double>(state.iterations());
+  state.counters["recorder_per_sound_core"] = recorder_seconds / sound_core_seconds;
+  state.counters["times_real_time"] = machine_seconds / recorder_seconds;
+}
+BENCHMARK(BM_RecorderWholeProgram)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
