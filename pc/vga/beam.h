@@ -1,5 +1,7 @@
 // Where the beam is at a machine time: frames of one timing counted from an epoch, every
-// position an integer count of dots from it, so that no rounding accumulates over a run.
+// position an integer count of dots from it, so that no rounding accumulates over a run. The
+// epoch's part up to the frame's first dot is divided out once a frame, so that a position within
+// the frame costs one 64-bit division.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +20,7 @@ class Beam {
   Picoseconds frame_start_ps() const { return LineStartPs(0); }
   // The start of scan line `line` of the current frame; `lines_per_frame` gives the next frame's.
   Picoseconds LineStartPs(int line) const {
-    return epoch_ps_ + timing_.DotTime((first_line_ + line) * timing_.dots_per_line());
+    return DotStartPs(std::int64_t{line} * timing_.dots_per_line());
   }
 
   // Input status 1 bits at `now_ps` (within the current frame): b0 display not enabled,
@@ -30,11 +32,22 @@ class Beam {
 
  private:
   std::uint8_t ComputeStatus(Picoseconds now_ps);
+  // When dot `frame_dot` of the current frame begins, counted from its first dot; the same as
+  // the epoch plus DotTime of the dot's count from the epoch. A frame's dots times 10^12 fit 63
+  // bits.
+  Picoseconds DotStartPs(std::int64_t frame_dot) const {
+    return frame_origin_ps_ +
+           (frame_remainder_ + frame_dot * kPicosecondsPerSecond) / timing_.dot_clock_hz;
+  }
 
   DisplayTiming timing_;
   bool started_ = false;
   Picoseconds epoch_ps_ = 0;
   std::int64_t first_line_ = 0;  // lines from the epoch to the current frame's first
+  // The frame's first dot from the epoch, times 10^12 and divided by the dot clock: the whole
+  // picoseconds (from the epoch's) and what was left over.
+  Picoseconds frame_origin_ps_ = 0;
+  std::int64_t frame_remainder_ = 0;
   Picoseconds status_from_ps_ = 0;
   Picoseconds status_until_ps_ = 0;
   std::uint8_t status_ = 0;

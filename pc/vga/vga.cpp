@@ -39,7 +39,7 @@ Vga::~Vga() {
 }
 
 Picoseconds Vga::RunUntil(Picoseconds now_ps) {
-  while (next_event_ps_ <= now_ps) ProcessLineStart();
+  while (next_event_ps_ <= now_ps) ProcessEvent();
   return next_event_ps_;
 }
 
@@ -47,16 +47,36 @@ void Vga::CatchUp() {
   if (next_event_ps_ <= machine_.now_ps()) RunUntil(machine_.now_ps());
 }
 
-void Vga::ProcessLineStart() {
+void Vga::WriteVideoMemory(std::uint32_t offset, std::uint8_t value) {
+  DrawLinesBegunBy(machine_.now_ps());
+  memory_.Write(offset, value);
+}
+
+void Vga::WritePlaneByte(int plane, std::uint32_t address, std::uint8_t value) {
+  DrawLinesBegunBy(machine_.now_ps());
+  memory_.set_plane_byte(plane, address, value);
+}
+
+void Vga::DrawLinesUpTo(Picoseconds time_ps) {
+  const DisplayTiming& timing = beam_.timing();
+  while (next_line_start_ps_ <= time_ps) {
+    DrawLine(lines_drawn_);
+    ++lines_drawn_;
+    next_line_start_ps_ =
+        lines_drawn_ < timing.display_lines ? beam_.LineStartPs(lines_drawn_) : kNever;
+  }
+}
+
+void Vga::ProcessEvent() {
   const Picoseconds time_ps = next_event_ps_;
   int line = next_line_;
+  DrawLinesBegunBy(time_ps);
   const DisplayTiming& timing = beam_.timing();
   if (line >= timing.lines_per_frame) {
     if (!frame_finished_) FinishFrame(time_ps);
     StartFrame(time_ps);
     line = 0;
   }
-  if (line < timing.display_lines) DrawLine(line);
   if (line == timing.display_lines && !frame_finished_) FinishFrame(time_ps);
   if (line == timing.vertical_retrace_start) start_address_latch_ = registers_.start_address();
   next_line_ = NextEventLine(line);
@@ -65,7 +85,6 @@ void Vga::ProcessLineStart() {
 
 int Vga::NextEventLine(int line) const {
   const DisplayTiming& timing = beam_.timing();
-  if (line + 1 < timing.display_lines) return line + 1;
   int next = timing.lines_per_frame;
   for (const int event : {timing.display_lines, timing.vertical_retrace_start}) {
     if (event > line && event < next) next = event;
@@ -86,6 +105,8 @@ void Vga::StartFrame(Picoseconds time_ps) {
   row_scan_ = preset_row_scan_;
   repeat_scan_line_ = false;
   frames_.BeginFrame(timing.display_dots(), timing.display_lines);
+  lines_drawn_ = 0;
+  next_line_start_ps_ = timing.display_lines > 0 ? beam_.LineStartPs(0) : kNever;
 }
 
 void Vga::FinishFrame(Picoseconds time_ps) {

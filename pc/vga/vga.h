@@ -1,6 +1,9 @@
-// The VGA: its ports, its memory window, and a beam that draws each scan line at the start of
-// its display from the registers, palette and memory of that moment; a finished frame leaves
-// through the machine's observer when the display ends.
+// The VGA: its ports, its memory window, and a beam that draws each scan line with the registers,
+// palette and memory of the moment its display begins; a finished frame leaves through the
+// machine's observer when the display ends. Lines are drawn in arrears: whatever would change
+// what a begun line shows (a port write, a store to video memory) first draws the lines begun by
+// then, and the end of the display draws the rest, so that a frame costs a handful of timed
+// events rather than one a line.
 //
 // Ports answered (see vga_registers.h and dac.h for the registers behind them):
 //   3B4h/3B5h, 3BAh  CRTC and input status 1 while misc b0 selects mono addressing
@@ -46,9 +49,7 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   std::uint8_t ReadPort(std::uint16_t port) override;
   void WritePort(std::uint16_t port, std::uint8_t value) override;
   std::uint8_t ReadVideoMemory(std::uint32_t offset) override { return memory_.Read(offset); }
-  void WriteVideoMemory(std::uint32_t offset, std::uint8_t value) override {
-    memory_.Write(offset, value);
-  }
+  void WriteVideoMemory(std::uint32_t offset, std::uint8_t value) override;
   // What the CPU would read at `offset` from A0000h, leaving the latches alone.
   std::uint8_t PeekVideoMemory(std::uint32_t offset) const { return memory_.Peek(offset); }
   Picoseconds RunUntil(Picoseconds now_ps) override;
@@ -57,9 +58,7 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   const Dac& dac() const { return dac_; }
   const PlanarMemory& planes() const { return memory_; }
   // Plane memory as the display sees it, for the video BIOS's font loads.
-  void WritePlaneByte(int plane, std::uint32_t address, std::uint8_t value) {
-    memory_.set_plane_byte(plane, address, value);
-  }
+  void WritePlaneByte(int plane, std::uint32_t address, std::uint8_t value);
   // The timing the registers give now (the next frame's), and the current frame's.
   DisplayTiming timing() const { return ComputeDisplayTiming(registers_); }
   const DisplayTiming& frame_timing() const { return beam_.timing(); }
@@ -78,7 +77,12 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
  private:
   // Runs the beam's events that fell due up to the machine's present.
   void CatchUp();
-  void ProcessLineStart();
+  // Draws the lines of the current frame begun by `time_ps` that are not drawn yet.
+  void DrawLinesBegunBy(Picoseconds time_ps) {
+    if (time_ps >= next_line_start_ps_) DrawLinesUpTo(time_ps);
+  }
+  void DrawLinesUpTo(Picoseconds time_ps);
+  void ProcessEvent();
   void StartFrame(Picoseconds time_ps);
   void FinishFrame(Picoseconds time_ps);
   void DrawLine(int line);
@@ -99,9 +103,13 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   FrameBuilder frames_;
   std::array<std::uint8_t, kMaxLineKeyBytes> key_{};
 
-  // The beam's next event: the start of scan line `next_line_` of the current frame.
+  // The beam's next event: the start of scan line `next_line_` of the current frame, the first
+  // below the display, of the vertical retrace or of the next frame.
   int next_line_ = 0;
   Picoseconds next_event_ps_ = 0;
+  // The lines of the current frame drawn so far, and when the next one to draw begins.
+  int lines_drawn_ = 0;
+  Picoseconds next_line_start_ps_ = kNever;
   bool frame_finished_ = false;
   std::uint64_t frames_started_ = 0;
   std::uint64_t register_writes_ = 0;

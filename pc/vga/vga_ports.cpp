@@ -71,6 +71,7 @@ std::uint8_t Vga::ReadPort(std::uint16_t port) {
 
 void Vga::WritePort(std::uint16_t port, std::uint8_t value) {
   CatchUp();
+  DrawLinesBegunBy(machine_.now_ps());
   ++register_writes_;
   switch (port) {
     case 0x3C0:  // attribute index or data, by the flip-flop

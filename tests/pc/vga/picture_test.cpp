@@ -99,6 +99,20 @@ TEST_F(PictureTest, PaletteWrittenInAHorizontalBlankingShowsFromTheNextLineOnly)
   EXPECT_EQ(Pixel(frame, 0, line + 2), kRed);
 }
 
+TEST_F(PictureTest, StoreDuringTheDisplayShowsOnTheLinesBegunAfterIt) {
+  SetUpStripedMode13h();
+  SetDacEntry(3, 63, 63, 63);
+  // Line 150 is the first of row 75's two; rows 50 and 100 lie above and below it.
+  machine_.AdvanceTo(DotTime(150, 10));
+  for (const std::uint32_t row : {50u, 75u, 100u}) Store(0xA0000 + row * 320, 3);
+  const Frame& frame = FinishFrame();
+  EXPECT_NE(Pixel(frame, 0, 100), kWhite);
+  EXPECT_NE(Pixel(frame, 0, 150), kWhite);
+  EXPECT_EQ(Pixel(frame, 0, 151), kWhite);
+  EXPECT_EQ(Pixel(frame, 0, 200), kWhite);
+  EXPECT_EQ(Pixel(NextFrame(), 0, 100), kWhite);
+}
+
 TEST_F(PictureTest, NinthColumnRepeatsTheEighthOnlyForLineGraphics) {
   SetUpText([](int, int) -> std::uint8_t { return 0x01; });  // only the eighth column set
   PutCell(0, 0, 0xC4, 0x07);
