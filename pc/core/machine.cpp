@@ -9,8 +9,6 @@
 namespace pc {
 namespace {
 
-Machine* current_machine = nullptr;
-
 std::string Hex(unsigned value, int digits) {
   char text[16];
   std::snprintf(text, sizeof text, "%0*X", digits, value);
@@ -183,18 +181,11 @@ RunResult Machine::Run(ProgramEntry entry) {
   return result;
 }
 
-Machine& CurrentMachine() {
-  return *current_machine;
-}
-bool HasCurrentMachine() {
-  return current_machine != nullptr;
-}
-
-CurrentMachineScope::CurrentMachineScope(Machine& machine) : previous_(current_machine) {
-  current_machine = &machine;
+CurrentMachineScope::CurrentMachineScope(Machine& machine) : previous_(detail::current_machine) {
+  detail::current_machine = &machine;
 }
 CurrentMachineScope::~CurrentMachineScope() {
-  current_machine = previous_;
+  detail::current_machine = previous_;
 }
 
 }  // namespace pc

@@ -172,9 +172,18 @@ class Machine : public Scheduler {
   MachineObserver* observer_ = nullptr;
 };
 
-// The machine the program's code talks to; set by a host for the duration of a run.
-Machine& CurrentMachine();
-bool HasCurrentMachine();
+namespace detail {
+inline Machine* current_machine = nullptr;  // set only through CurrentMachineScope
+}  // namespace detail
+
+// The machine the program's code talks to; set by a host for the duration of a run. Inline, for
+// every port access and memory store of the program goes through it.
+inline Machine& CurrentMachine() {
+  return *detail::current_machine;
+}
+inline bool HasCurrentMachine() {
+  return detail::current_machine != nullptr;
+}
 
 class CurrentMachineScope {
  public:

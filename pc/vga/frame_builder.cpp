@@ -2,6 +2,7 @@
 #include "pc/vga/frame_builder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace pc {
@@ -17,17 +18,36 @@ void FrameBuilder::BeginFrame(int width, int height) {
   buffer.keys.assign(static_cast<std::size_t>(height) * kMaxLineKeyBytes, 0);
   buffer.key_lengths.assign(static_cast<std::size_t>(height), 0);
   buffer.inputs.assign(static_cast<std::size_t>(height), LineInputs{});
+  buffer.rows_by_inputs.assign(std::bit_ceil(2 * static_cast<std::size_t>(height) + 1), 0);
 }
 
-void FrameBuilder::CopyRow(const Buffer& from, Buffer& to, int y) {
+std::size_t FrameBuilder::Slot(const Buffer& buffer, const LineInputs& inputs) {
+  const ScanLinePosition& position = inputs.position;
+  std::uint64_t hash = inputs.change_stamp * 0x9E3779B97F4A7C15ull;
+  hash ^=
+      (std::uint64_t{position.row_start} << 16 | static_cast<std::uint64_t>(position.row_scan)) *
+      0xC2B2AE3D27D4EB4Full;
+  hash ^= static_cast<std::uint64_t>(position.pixel_panning) << 8 ^
+          static_cast<std::uint64_t>(inputs.characters) << 20;
+  hash ^= hash >> 29;
+  return static_cast<std::size_t>(hash) & (buffer.rows_by_inputs.size() - 1);
+}
+
+void FrameBuilder::SetInputs(Buffer& buffer, int y, const LineInputs& inputs) {
+  buffer.inputs[static_cast<std::size_t>(y)] = inputs;
+  buffer.rows_by_inputs[Slot(buffer, inputs)] = static_cast<std::uint32_t>(y) + 1;
+}
+
+void FrameBuilder::CopyRow(const Buffer& from, int from_y, Buffer& to, int to_y) {
   const std::size_t width = static_cast<std::size_t>(to.frame.width);
-  const std::size_t row = static_cast<std::size_t>(y);
-  std::memcpy(to.frame.pixels.data() + row * width, from.frame.pixels.data() + row * width,
+  const auto from_row = static_cast<std::size_t>(from_y);
+  const auto to_row = static_cast<std::size_t>(to_y);
+  std::memcpy(to.frame.pixels.data() + to_row * width, from.frame.pixels.data() + from_row * width,
               width * sizeof(std::uint32_t));
-  std::memcpy(to.keys.data() + row * kMaxLineKeyBytes, from.keys.data() + row * kMaxLineKeyBytes,
-              from.key_lengths[row]);
-  to.key_lengths[row] = from.key_lengths[row];
-  to.inputs[row] = from.inputs[row];
+  std::memcpy(to.keys.data() + to_row * kMaxLineKeyBytes,
+              from.keys.data() + from_row * kMaxLineKeyBytes, from.key_lengths[from_row]);
+  to.key_lengths[to_row] = from.key_lengths[from_row];
+  SetInputs(to, to_y, from.inputs[from_row]);
 }
 
 bool FrameBuilder::Reuse(int y, const LineInputs& inputs) {
@@ -36,12 +56,18 @@ bool FrameBuilder::Reuse(int y, const LineInputs& inputs) {
   const std::size_t row = static_cast<std::size_t>(y);
   if (buffer.key_lengths[row] != 0 && buffer.inputs[row] == inputs) return true;
   const Buffer& last = frames_[1 - drawing_];
-  if (last.frame.width == buffer.frame.width && y < last.frame.height &&
-      last.key_lengths[row] != 0 && last.inputs[row] == inputs) {
-    CopyRow(last, buffer, y);
+  if (last.frame.width != buffer.frame.width || last.rows_by_inputs.empty()) return false;
+  if (y < last.frame.height && last.key_lengths[row] != 0 && last.inputs[row] == inputs) {
+    CopyRow(last, y, buffer, y);
     return true;
   }
-  return false;
+  // Equal inputs give equal pixels wherever the row lies.
+  const std::uint32_t found = last.rows_by_inputs[Slot(last, inputs)];
+  if (found == 0) return false;
+  const auto from_row = static_cast<std::size_t>(found - 1);
+  if (last.key_lengths[from_row] == 0 || !(last.inputs[from_row] == inputs)) return false;
+  CopyRow(last, static_cast<int>(from_row), buffer, y);
+  return true;
 }
 
 bool FrameBuilder::KeyMatches(const Buffer& buffer, int y, std::span<const std::uint8_t> key) {
@@ -54,7 +80,7 @@ void FrameBuilder::DrawLine(int y, const LineInputs& inputs, std::span<const std
                             LineRenderer& renderer) {
   Buffer& buffer = frames_[drawing_];
   if (y < 0 || y >= buffer.frame.height) return;
-  buffer.inputs[static_cast<std::size_t>(y)] = inputs;
+  SetInputs(buffer, y, inputs);
   // The row still shows this line from two frames ago: nothing to do.
   if (KeyMatches(buffer, y, key)) return;
 

@@ -1,5 +1,7 @@
 // Two frames, one being drawn and the last finished one, each row with the key it was drawn
 // from: a line whose key matches what a row already shows is copied or kept, not drawn again.
+// The last frame's rows are also found by their inputs wherever they lie, so that a picture
+// scrolled by whole scan lines is copied row by row.
 #pragma once
 
 #include <array>
@@ -38,8 +40,13 @@ class FrameBuilder {
     std::vector<std::uint8_t> keys;          // kMaxLineKeyBytes a row
     std::vector<std::uint32_t> key_lengths;  // 0: the row holds nothing known
     std::vector<LineInputs> inputs;
+    // Row + 1 by a hash of the inputs it was drawn from, the newest row of a hash winning; 0 for
+    // none. A row found here still has its inputs compared.
+    std::vector<std::uint32_t> rows_by_inputs;
   };
-  void CopyRow(const Buffer& from, Buffer& to, int y);
+  void CopyRow(const Buffer& from, int from_y, Buffer& to, int to_y);
+  static void SetInputs(Buffer& buffer, int y, const LineInputs& inputs);
+  static std::size_t Slot(const Buffer& buffer, const LineInputs& inputs);
   static bool KeyMatches(const Buffer& buffer, int y, std::span<const std::uint8_t> key);
 
   std::array<Buffer, 2> frames_;

@@ -20,10 +20,10 @@ Vga::Vga(Machine& machine) : machine_(machine) {
   memory_.Configure(registers_);
 
   machine_.ports().Claim(0x3B4, 0x3B5, this);
-  machine_.ports().Claim(0x3BA, 0x3BA, this);
+  machine_.ports().Claim(0x3BA, 0x3BA, &input_status_port_);
   machine_.ports().Claim(0x3C0, 0x3CF, this);
   machine_.ports().Claim(0x3D4, 0x3D5, this);
-  machine_.ports().Claim(0x3DA, 0x3DA, this);
+  machine_.ports().Claim(0x3DA, 0x3DA, &input_status_port_);
   machine_.memory().AttachVideoMemory(this);
   StartFrame(machine_.now_ps());
   machine_.AddTimedDevice(this);
@@ -41,10 +41,6 @@ Vga::~Vga() {
 Picoseconds Vga::RunUntil(Picoseconds now_ps) {
   while (next_event_ps_ <= now_ps) ProcessEvent();
   return next_event_ps_;
-}
-
-void Vga::CatchUp() {
-  if (next_event_ps_ <= machine_.now_ps()) RunUntil(machine_.now_ps());
 }
 
 void Vga::WriteVideoMemory(std::uint32_t offset, std::uint8_t value) {
@@ -124,8 +120,8 @@ void Vga::DrawLine(int line) {
   const std::uint64_t frame = frames_started_ - 1;
   position.cursor_phase_on = (frame & 0x08) == 0;
   position.blink_phase_on = (frame & 0x10) == 0;
-  const LineInputs inputs{memory_.write_count() + register_writes_ + dac_.generation(), position,
-                          beam_.timing().display_characters};
+  const LineInputs inputs{memory_.write_count() + shown_register_changes_ + dac_.generation(),
+                          position, beam_.timing().display_characters};
   if (!frames_.Reuse(line, inputs)) {
     const std::size_t length = renderer_.Fetch(position, inputs.characters, std::span(key_));
     frames_.DrawLine(line, inputs, std::span<const std::uint8_t>(key_.data(), length), renderer_);

@@ -90,11 +90,26 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   int NextEventLine(int line) const;
 
   std::uint8_t ReadInputStatus1();
+  // Stores a register whose value the display may read; a new value moves the change stamp.
+  void SetShownRegister(std::uint8_t& stored, std::uint8_t value);
   void WriteAttribute(std::uint8_t value);
   void WriteCrtc(std::uint8_t value);
   bool IsCrtcPort(std::uint16_t port) const;
 
+  // Input status 1 on its own, since programs poll it in tight loops (writes there are the feature
+  // control register's and go to the VGA's own handler).
+  class InputStatusPort : public PortDevice {
+   public:
+    explicit InputStatusPort(Vga& vga) : vga_(vga) {}
+    std::uint8_t ReadPort(std::uint16_t port) override;
+    void WritePort(std::uint16_t port, std::uint8_t value) override;
+
+   private:
+    Vga& vga_;
+  };
+
   Machine& machine_;
+  InputStatusPort input_status_port_{*this};
   VgaRegisters registers_;
   Dac dac_;
   PlanarMemory memory_;
@@ -112,7 +127,9 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   Picoseconds next_line_start_ps_ = kNever;
   bool frame_finished_ = false;
   std::uint64_t frames_started_ = 0;
-  std::uint64_t register_writes_ = 0;
+  // Changes to registers that a scan line's fetch reads: with memory's writes and the DAC's
+  // generation, the stamp that tells whether a line drawn before can still be right.
+  std::uint64_t shown_register_changes_ = 0;
   std::uint64_t frames_finished_ = 0;
 
   // Values latched for the frame.

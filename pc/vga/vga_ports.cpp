@@ -13,9 +13,22 @@ bool Vga::IsCrtcPort(std::uint16_t port) const {
   return ((port & 0xFFF0) == 0x3D0) == registers_.colour_addressing();
 }
 
+void Vga::CatchUp() {
+  if (next_event_ps_ <= machine_.now_ps()) RunUntil(machine_.now_ps());
+}
+
 std::uint8_t Vga::ReadInputStatus1() {
   registers_.attribute_flip_flop_data = false;  // a read of input status 1 resets the flip-flop
   return beam_.InputStatus(machine_.now_ps());
+}
+
+std::uint8_t Vga::InputStatusPort::ReadPort(std::uint16_t port) {
+  vga_.CatchUp();
+  return vga_.IsCrtcPort(port) ? vga_.ReadInputStatus1() : 0xFF;
+}
+
+void Vga::InputStatusPort::WritePort(std::uint16_t port, std::uint8_t value) {
+  vga_.WritePort(port, value);
 }
 
 std::uint8_t Vga::ReadPort(std::uint16_t port) {
@@ -72,13 +85,12 @@ std::uint8_t Vga::ReadPort(std::uint16_t port) {
 void Vga::WritePort(std::uint16_t port, std::uint8_t value) {
   CatchUp();
   DrawLinesBegunBy(machine_.now_ps());
-  ++register_writes_;
   switch (port) {
     case 0x3C0:  // attribute index or data, by the flip-flop
       WriteAttribute(value);
       return;
     case 0x3C2:  // miscellaneous output
-      registers_.misc = value;
+      SetShownRegister(registers_.misc, value);
       memory_.Configure(registers_);
       return;
     case 0x3C4:  // sequencer index
@@ -86,7 +98,7 @@ void Vga::WritePort(std::uint16_t port, std::uint8_t value) {
       return;
     case 0x3C5:  // sequencer data
       if (registers_.sequencer_index >= kSequencerRegisterCount) return;
-      registers_.sequencer[registers_.sequencer_index] = value;
+      SetShownRegister(registers_.sequencer[registers_.sequencer_index], value);
       memory_.Configure(registers_);
       return;
     case 0x3C6:  // PEL mask
@@ -106,7 +118,7 @@ void Vga::WritePort(std::uint16_t port, std::uint8_t value) {
       return;
     case 0x3CF:  // graphics controller data
       if (registers_.graphics_index >= kGraphicsRegisterCount) return;
-      registers_.graphics[registers_.graphics_index] = value;
+      SetShownRegister(registers_.graphics[registers_.graphics_index], value);
       memory_.Configure(registers_);
       return;
     case 0x3B4:
@@ -126,13 +138,22 @@ void Vga::WritePort(std::uint16_t port, std::uint8_t value) {
   }
 }
 
+void Vga::SetShownRegister(std::uint8_t& stored, std::uint8_t value) {
+  if (stored == value) return;
+  stored = value;
+  ++shown_register_changes_;
+}
+
 void Vga::WriteAttribute(std::uint8_t value) {
   if (!registers_.attribute_flip_flop_data) {
+    // Of the index, only the palette address source bit (b5) shows.
+    if ((registers_.attribute_index ^ value) & 0x20) ++shown_register_changes_;
     registers_.attribute_index = value & 0x3F;
   } else {
     const int index = registers_.attribute_index & 0x1F;
     if (index < kAttributeRegisterCount) {
-      registers_.attribute[index] = index < 0x10 ? static_cast<std::uint8_t>(value & 0x3F) : value;
+      SetShownRegister(registers_.attribute[index],
+                       index < 0x10 ? static_cast<std::uint8_t>(value & 0x3F) : value);
     }
   }
   registers_.attribute_flip_flop_data = !registers_.attribute_flip_flop_data;
@@ -144,12 +165,18 @@ void Vga::WriteCrtc(std::uint8_t value) {
   if (index <= 0x07 && (registers_.crtc[0x11] & 0x80)) {
     // Protected: of registers 00h-07h only the line compare bit of the overflow register moves.
     if (index == 0x07) {
-      registers_.crtc[0x07] =
-          static_cast<std::uint8_t>((registers_.crtc[0x07] & ~0x10) | (value & 0x10));
+      SetShownRegister(registers_.crtc[0x07],
+                       static_cast<std::uint8_t>((registers_.crtc[0x07] & ~0x10) | (value & 0x10)));
     }
     return;
   }
-  registers_.crtc[index] = value;
+  if (index == 0x08 || index == 0x0C || index == 0x0D) {
+    // Preset row scan, byte panning and the start address are latched for a frame and reach its
+    // lines as their positions, which the lines' inputs hold.
+    registers_.crtc[index] = value;
+    return;
+  }
+  SetShownRegister(registers_.crtc[index], value);
 }
 
 }  // namespace pc
