@@ -20,6 +20,10 @@ class PortDevice {
   virtual ~PortDevice() = default;
   virtual std::uint8_t ReadPort(std::uint16_t port) = 0;
   virtual void WritePort(std::uint16_t port, std::uint8_t value) = 0;
+  // Asked right after a read of `port`: until when further reads of it give the same value and
+  // do nothing a repeat would not, so long as nothing else touches the machine in between (no
+  // write, call, interrupt or timed event). 0, the default: every read goes to the device.
+  virtual Picoseconds ReadSteadyUntil(std::uint16_t /*port*/) const { return 0; }
 };
 
 class TimedDevice;

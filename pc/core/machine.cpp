@@ -43,19 +43,32 @@ Machine::Machine(MachineProfile profile) : profile_(std::move(profile)) {
 Machine::~Machine() = default;
 
 void Machine::AddTimedDevice(TimedDevice* device) {
+  ForgetSteadyRead();
   device->AttachScheduler(this);
   timed_.push_back({device, now_ps_});
   next_due_ps_ = std::min(next_due_ps_, now_ps_);
 }
 
 void Machine::Wake(TimedDevice* device, Picoseconds time_ps) {
+  ForgetSteadyRead();
   for (Timed& timed : timed_) {
     if (timed.device == device) timed.due_ps = std::min(timed.due_ps, time_ps);
   }
   next_due_ps_ = std::min(next_due_ps_, time_ps);
 }
 
+std::uint8_t Machine::ReadNotingSteadiness(std::uint16_t port) {
+  ForgetSteadyRead();  // a read of another port may change what this one would give
+  PortDevice* device = ports_.DeviceAt(port);
+  if (device == nullptr) return 0xFF;
+  const std::uint8_t value = device->ReadPort(port);
+  const Picoseconds until_ps = std::min(device->ReadSteadyUntil(port), next_due_ps_);
+  if (until_ps > now_ps_ && !stop_requested_) steady_read_ = {port, value, until_ps};
+  return value;
+}
+
 void Machine::AdvanceTo(Picoseconds time_ps) {
+  ForgetSteadyRead();
   for (;;) {
     if (stop_requested_ && running_) {
       stop_requested_ = false;
@@ -133,7 +146,10 @@ void Machine::InvokeCode(FarPointer address, Registers& registers, const char* w
     throw MachineFault(std::string(what) + " to " + DescribeAddress(address) +
                        ", where there is no code");
   }
+  // Firmware and handlers may reach devices by other ways than the ports.
+  ForgetSteadyRead();
   (*code)(registers);
+  ForgetSteadyRead();
 }
 
 void Machine::SetVector(int number, FarPointer address) {
@@ -150,6 +166,7 @@ void Machine::Log(const std::string& text) {
 }
 
 void Machine::RequestStop(std::string reason) {
+  ForgetSteadyRead();
   stop_requested_ = true;
   stop_reason_ = std::move(reason);
   next_due_ps_ = now_ps_;

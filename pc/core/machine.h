@@ -78,16 +78,25 @@ class Machine : public Scheduler {
 
   // --- The CPU's view: ports, memory, interrupts ---
   std::uint8_t In(std::uint16_t port) {
+    // A busy wait reads one port again and again: while its device says the answer holds and
+    // nothing falls due, a read is only its time.
+    const Picoseconds target_ps = now_ps_ + kPortAccessTime;
+    if (port == steady_read_.port && target_ps < steady_read_.until_ps) {
+      now_ps_ = target_ps;
+      return steady_read_.value;
+    }
     Advance(kPortAccessTime);
-    return ports_.Read(port);
+    return ReadNotingSteadiness(port);
   }
   void Out(std::uint16_t port, std::uint8_t value) {
+    ForgetSteadyRead();
     Advance(kPortAccessTime);
     ports_.Write(port, value);
     DeliverAfterWrite();
   }
   // The low byte to `port`, the high byte to `port` + 1, as one bus access.
   void OutWord(std::uint16_t port, std::uint16_t value) {
+    ForgetSteadyRead();
     Advance(kPortAccessTime);
     ports_.Write(port, static_cast<std::uint8_t>(value));
     ports_.Write(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
@@ -101,6 +110,9 @@ class Machine : public Scheduler {
   void SetVector(int number, FarPointer address);
   // Calls the code at a far address with interrupts as they are (a far call).
   void CallFar(FarPointer address, Registers& registers);
+
+  // For a device whose reads change by other ways than the machine's own port writes and events.
+  void ForgetSteadyRead() { steady_read_.until_ps = 0; }
 
   PortBus& ports() { return ports_; }
   Memory& memory() { return memory_; }
@@ -145,10 +157,18 @@ class Machine : public Scheduler {
     if (interrupts_.HasDeliverable()) DeliverInterrupts();
   }
   void InvokeCode(FarPointer address, Registers& registers, const char* what);
+  std::uint8_t ReadNotingSteadiness(std::uint16_t port);
 
   MachineProfile profile_;
   Picoseconds now_ps_ = 0;
   Picoseconds next_due_ps_ = 0;
+  // The last port read, while its device vouches for the value (see PortDevice).
+  struct SteadyRead {
+    std::uint16_t port = 0;
+    std::uint8_t value = 0;
+    Picoseconds until_ps = 0;
+  };
+  SteadyRead steady_read_;
   bool stop_requested_ = false;
   std::string stop_reason_;
   bool running_ = false;

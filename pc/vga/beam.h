@@ -29,6 +29,8 @@ class Beam {
     if (now_ps < status_until_ps_ && now_ps >= status_from_ps_) return status_;
     return ComputeStatus(now_ps);
   }
+  // When the bits last returned by InputStatus next change.
+  Picoseconds status_until_ps() const { return status_until_ps_; }
 
  private:
   std::uint8_t ComputeStatus(Picoseconds now_ps);

@@ -103,6 +103,8 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
     explicit InputStatusPort(Vga& vga) : vga_(vga) {}
     std::uint8_t ReadPort(std::uint16_t port) override;
     void WritePort(std::uint16_t port, std::uint8_t value) override;
+    // The bits hold until the beam next changes them or the VGA has an event of its own.
+    Picoseconds ReadSteadyUntil(std::uint16_t port) const override;
 
    private:
     Vga& vga_;

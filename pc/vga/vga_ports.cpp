@@ -1,6 +1,7 @@
 // The VGA's port handlers: index/data pairs, the attribute controller's flip-flop, CRTC write
 // protection and the input status registers. Every access first brings the beam up to now, so
 // that a change shows from the next scan line the beam begins.
+#include <algorithm>
 #include <array>
 
 #include "pc/core/machine.h"
@@ -25,6 +26,10 @@ std::uint8_t Vga::ReadInputStatus1() {
 std::uint8_t Vga::InputStatusPort::ReadPort(std::uint16_t port) {
   vga_.CatchUp();
   return vga_.IsCrtcPort(port) ? vga_.ReadInputStatus1() : 0xFF;
+}
+
+Picoseconds Vga::InputStatusPort::ReadSteadyUntil(std::uint16_t /*port*/) const {
+  return std::min(vga_.beam_.status_until_ps(), vga_.next_event_ps_);
 }
 
 void Vga::InputStatusPort::WritePort(std::uint16_t port, std::uint8_t value) {
@@ -83,6 +88,7 @@ std::uint8_t Vga::ReadPort(std::uint16_t port) {
 }
 
 void Vga::WritePort(std::uint16_t port, std::uint8_t value) {
+  machine_.ForgetSteadyRead();  // the video BIOS writes here directly, not through the bus
   CatchUp();
   DrawLinesBegunBy(machine_.now_ps());
   switch (port) {

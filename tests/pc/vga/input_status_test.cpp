@@ -70,5 +70,12 @@ TEST_F(InputStatusTest, MonoAddressingMovesTheStatusPort) {
   EXPECT_EQ(machine_.In(0x3BA), 0xFF);
 }
 
+TEST_F(InputStatusTest, AWriteOutsideTheBusMovesTheStatusPortAtOnce) {
+  // As the video BIOS programs the registers: straight to the VGA, between two polls.
+  EXPECT_NE(machine_.In(0x3DA), 0xFF);
+  vga_->WritePort(0x3C2, 0x66);
+  EXPECT_EQ(machine_.In(0x3DA), 0xFF);
+}
+
 }  // namespace
 }  // namespace pc::testing
