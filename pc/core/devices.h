@@ -61,6 +61,11 @@ class VideoMemory {
   virtual ~VideoMemory() = default;
   virtual std::uint8_t ReadVideoMemory(std::uint32_t offset) = 0;
   virtual void WriteVideoMemory(std::uint32_t offset, std::uint8_t value) = 0;
+  // A 16-bit store, low byte first, both bytes inside the window: one call for the two.
+  virtual void WriteVideoMemoryWord(std::uint32_t offset, std::uint16_t value) {
+    WriteVideoMemory(offset, static_cast<std::uint8_t>(value));
+    WriteVideoMemory(offset + 1, static_cast<std::uint8_t>(value >> 8));
+  }
 };
 
 }  // namespace pc

@@ -39,6 +39,10 @@ class Memory {
     return static_cast<std::uint16_t>(Read(linear) | (Read((linear + 1) & (kSize - 1)) << 8));
   }
   void WriteWord(std::uint32_t linear, std::uint16_t value) {
+    if (video_ != nullptr && linear >= kVideoWindowStart && linear + 1 < kVideoWindowEnd) {
+      video_->WriteVideoMemoryWord(linear - kVideoWindowStart, value);
+      return;
+    }
     Write(linear, static_cast<std::uint8_t>(value));
     Write((linear + 1) & (kSize - 1), static_cast<std::uint8_t>(value >> 8));
   }

@@ -50,6 +50,7 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   void WritePort(std::uint16_t port, std::uint8_t value) override;
   std::uint8_t ReadVideoMemory(std::uint32_t offset) override { return memory_.Read(offset); }
   void WriteVideoMemory(std::uint32_t offset, std::uint8_t value) override;
+  void WriteVideoMemoryWord(std::uint32_t offset, std::uint16_t value) override;
   // What the CPU would read at `offset` from A0000h, leaving the latches alone.
   std::uint8_t PeekVideoMemory(std::uint32_t offset) const { return memory_.Peek(offset); }
   Picoseconds RunUntil(Picoseconds now_ps) override;
