@@ -39,6 +39,7 @@ bool DrawsWithSoftwareOpenGl(SDL_Renderer* renderer) {
 WindowDisplay::~WindowDisplay() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  x11_.reset();  // before its window
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
@@ -50,9 +51,14 @@ bool WindowDisplay::Open(std::string* error) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  const bool renderer_chosen = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+  if (!renderer_chosen) x11_ = X11Picture::Open(window_);
+  if (x11_) {
+    Draw();
+    return true;
+  }
   // No vsync: a present must not block, or the 70 Hz and 57 Hz modes would follow the monitor.
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  const bool renderer_chosen = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
   if (renderer_ != nullptr && !renderer_chosen && DrawsWithSoftwareOpenGl(renderer_)) {
     SDL_DestroyRenderer(renderer_);
     // The window's pixels then go straight to the X server, not through OpenGL again.
@@ -69,6 +75,10 @@ bool WindowDisplay::Open(std::string* error) {
 }
 
 void WindowDisplay::SetPicture(int width, int height, std::span<const std::uint32_t> pixels) {
+  if (x11_) {
+    x11_->SetPicture(width, height, pixels);
+    return;
+  }
   if (width <= 0 || height <= 0) return;
   if (texture_ == nullptr || width != texture_width_ || height != texture_height_) {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -89,6 +99,10 @@ void WindowDisplay::SetPicture(int width, int height, std::span<const std::uint3
 }
 
 void WindowDisplay::Draw() {
+  if (x11_) {
+    x11_->Draw();
+    return;
+  }
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);

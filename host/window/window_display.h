@@ -6,8 +6,11 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+
+#include "host/window/x11_picture.h"
 
 namespace window {
 
@@ -33,6 +36,8 @@ class WindowDisplay {
 
  private:
   SDL_Window* window_ = nullptr;
+  // On X11 the server scales the picture; elsewhere SDL's renderer does.
+  std::unique_ptr<X11Picture> x11_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;

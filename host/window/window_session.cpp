@@ -31,19 +31,20 @@ pc::RunResult WindowSession::Run(const pc::MachineProfile& profile,
   machine->set_observer(this);
   machine->AddTimedDevice(this);
   const pc::RunResult result = machine->Run(entry);
+  newest_frame_ = nullptr;  // the machine's, and the machine goes
   machine_ = nullptr;
   return result;
 }
 
 void WindowSession::OnFrame(const pc::Frame& frame) {
   // A still picture is not drawn again: the text screens change seldom, and each draw costs.
-  const bool same_size = frame.width == picture_width_ && frame.height == picture_height_;
-  if (same_size && std::memcmp(frame.pixels.data(), picture_.data(),
-                               picture_.size() * sizeof(std::uint32_t)) == 0)
+  // The frame before this one is still intact while this one is handed over.
+  const pc::Frame* previous = newest_frame_;
+  newest_frame_ = &frame;
+  if (previous != nullptr && previous->width == frame.width && previous->height == frame.height &&
+      std::memcmp(frame.pixels.data(), previous->pixels.data(),
+                  frame.pixels.size() * sizeof(std::uint32_t)) == 0)
     return;
-  picture_.assign(frame.pixels.begin(), frame.pixels.end());
-  picture_width_ = frame.width;
-  picture_height_ = frame.height;
   picture_changed_ = true;
 }
 
@@ -57,7 +58,7 @@ pc::Picoseconds WindowSession::RunUntil(pc::Picoseconds now_ps) {
   sound_.Flush();
   Pace(now_ps);
   if (picture_changed_) {
-    display_.SetPicture(picture_width_, picture_height_, picture_);
+    display_.SetPicture(newest_frame_->width, newest_frame_->height, newest_frame_->pixels);
     picture_changed_ = false;
     redraw_needed_ = true;
   }
@@ -161,7 +162,9 @@ void WindowSession::ReleaseHeldKeys() {
 
 void WindowSession::TakeScreenshot() {
   std::string error;
-  const auto name = screenshots_.Save(picture_width_, picture_height_, picture_, &error);
+  const pc::Frame none;
+  const pc::Frame& frame = newest_frame_ != nullptr ? *newest_frame_ : none;
+  const auto name = screenshots_.Save(frame.width, frame.height, frame.pixels, &error);
   if (name) {
     std::fprintf(stderr, "vornask: screenshot %s\n", name->c_str());
   } else {

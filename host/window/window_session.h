@@ -24,7 +24,9 @@ namespace window {
 class WindowSession : public pc::MachineObserver, public pc::TimedDevice {
  public:
   // How often the host looks at the world, in machine time: the most the machine runs ahead.
-  static constexpr pc::Picoseconds kPacerInterval = pc::Milliseconds(2);
+  // Each look is a sleep and a wake-up, after which the caches are cold; 10 ms keeps keys and
+  // pictures well within a frame of the machine and the sound queue near its 35 ms.
+  static constexpr pc::Picoseconds kPacerInterval = pc::Milliseconds(10);
 
   WindowSession(WindowDisplay& display, SoundOutput& sound, ScreenshotFiles& screenshots)
       : display_(display), sound_(sound), screenshots_(screenshots) {}
@@ -53,10 +55,9 @@ class WindowSession : public pc::MachineObserver, public pc::TimedDevice {
   RealTimeClock clock_;
   int clock_restarts_seen_ = 0;
 
-  // The newest frame, kept for redraws and screenshots.
-  std::vector<std::uint32_t> picture_;
-  int picture_width_ = 0;
-  int picture_height_ = 0;
+  // The newest frame. The machine leaves a finished frame untouched until the one after it is
+  // finished, so it is shown and saved from where it lies, without a copy of its own.
+  const pc::Frame* newest_frame_ = nullptr;
   bool picture_changed_ = false;
   bool redraw_needed_ = false;
 
