@@ -55,6 +55,11 @@ bool FrameBuilder::Reuse(int y, const LineInputs& inputs) {
   if (y < 0 || y >= buffer.frame.height) return true;
   const std::size_t row = static_cast<std::size_t>(y);
   if (buffer.key_lengths[row] != 0 && buffer.inputs[row] == inputs) return true;
+  // The second scan of a doubled line: the row above, drawn a moment ago.
+  if (y > 0 && buffer.key_lengths[row - 1] != 0 && buffer.inputs[row - 1] == inputs) {
+    CopyRow(buffer, y - 1, buffer, y);
+    return true;
+  }
   const Buffer& last = frames_[1 - drawing_];
   if (last.frame.width != buffer.frame.width || last.rows_by_inputs.empty()) return false;
   if (y < last.frame.height && last.key_lengths[row] != 0 && last.inputs[row] == inputs) {
