@@ -18,41 +18,57 @@ void Beam::StartFrame(Picoseconds time_ps, const DisplayTiming& timing) {
       static_cast<WideInteger>(first_line_) * timing_.dots_per_line() * kPicosecondsPerSecond;
   frame_origin_ps_ = epoch_ps_ + static_cast<Picoseconds>(first_dot_scaled / timing_.dot_clock_hz);
   frame_remainder_ = static_cast<std::int64_t>(first_dot_scaled % timing_.dot_clock_hz);
+  const std::int64_t clock_hz = timing_.dot_clock_hz;
+  auto step_of = [&](std::int64_t dots) {
+    const std::int64_t scaled = dots * kPicosecondsPerSecond;
+    return Step{scaled / clock_hz, scaled % clock_hz};
+  };
+  line_step_ = step_of(timing_.dots_per_line());
+  display_step_ = step_of(timing_.display_dots());
+  lines_per_ps_ = 1.0 / static_cast<double>(line_step_.whole_ps);
+  const auto lines = static_cast<std::size_t>(timing_.lines_per_frame) + 1;
+  line_start_ps_.resize(lines);
+  line_remainder_.resize(lines);
+  Picoseconds start_ps = frame_origin_ps_;
+  std::int64_t remainder = frame_remainder_;
+  for (std::size_t line = 0; line < lines; ++line) {
+    line_start_ps_[line] = start_ps;
+    line_remainder_[line] = remainder;
+    start_ps += line_step_.whole_ps;
+    remainder += line_step_.remainder;
+    if (remainder >= clock_hz) {
+      remainder -= clock_hz;
+      ++start_ps;
+    }
+  }
   status_from_ps_ = 0;
   status_until_ps_ = 0;
 }
 
 std::uint8_t Beam::ComputeStatus(Picoseconds now_ps) {
-  const std::int64_t dots_per_line = timing_.dots_per_line();
-  const std::int64_t frame_dots = std::int64_t{timing_.lines_per_frame} * dots_per_line;
-  // The last dot of the frame begun by now, with the same rounding as the times of dots (none
-  // before the frame's first; a read is never made past the frame's end, but the count stops
-  // there so that it cannot overflow).
-  std::int64_t frame_dot = 0;
-  if (now_ps > frame_origin_ps_) {
-    const Picoseconds elapsed_ps = std::min(now_ps - frame_origin_ps_, kPicosecondsPerSecond / 4);
-    frame_dot = std::min(frame_dots, elapsed_ps * timing_.dot_clock_hz / kPicosecondsPerSecond);
-    while (frame_dot < frame_dots && DotStartPs(frame_dot + 1) <= now_ps) ++frame_dot;
-    while (frame_dot > 0 && DotStartPs(frame_dot) > now_ps) --frame_dot;
+  // The last line begun by now (the first when none has, the last when the frame is over):
+  // estimated, then settled against the lines' own starts.
+  const int last_line = timing_.lines_per_frame - 1;
+  int line = 0;
+  if (now_ps > line_start_ps_[0]) {
+    const double estimate = static_cast<double>(now_ps - line_start_ps_[0]) * lines_per_ps_;
+    line = static_cast<int>(std::min<double>(estimate, last_line));
+    while (line < last_line && line_start_ps_[line + 1] <= now_ps) ++line;
+    while (line > 0 && line_start_ps_[line] > now_ps) --line;
   }
-  const int line = static_cast<int>(
-      std::min<std::int64_t>(frame_dot / dots_per_line, timing_.lines_per_frame - 1));
-  const int dot_in_line = static_cast<int>(frame_dot - std::int64_t{line} * dots_per_line);
-  auto time_of = [&](int at_line, int at_dot) {
-    return DotStartPs(std::int64_t{at_line} * dots_per_line + at_dot);
-  };
 
   const bool retrace =
       line >= timing_.vertical_retrace_start && line < timing_.vertical_retrace_end;
   status_ = retrace ? 0x08 : 0x00;
   if (line < timing_.display_lines) {
-    if (dot_in_line < timing_.display_dots()) {
-      status_from_ps_ = time_of(line, 0);
-      status_until_ps_ = time_of(line, timing_.display_dots());
+    const Picoseconds display_end_ps = DisplayEndPs(line);
+    if (now_ps < display_end_ps) {
+      status_from_ps_ = line_start_ps_[line];
+      status_until_ps_ = display_end_ps;
     } else {
       status_ |= 0x01;
-      status_from_ps_ = time_of(line, timing_.display_dots());
-      status_until_ps_ = time_of(line + 1, 0);
+      status_from_ps_ = display_end_ps;
+      status_until_ps_ = line_start_ps_[line + 1];
     }
     return status_;
   }
@@ -64,8 +80,8 @@ std::uint8_t Beam::ComputeStatus(Picoseconds now_ps) {
     if (boundary <= line) first = std::max(first, boundary);
     if (boundary > line) next = std::min(next, boundary);
   }
-  status_from_ps_ = time_of(first, 0);
-  status_until_ps_ = time_of(next, 0);
+  status_from_ps_ = line_start_ps_[first];
+  status_until_ps_ = line_start_ps_[next];
   return status_;
 }
 

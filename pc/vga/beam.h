@@ -1,10 +1,12 @@
 // Where the beam is at a machine time: frames of one timing counted from an epoch, every
 // position an integer count of dots from it, so that no rounding accumulates over a run. The
-// epoch's part up to the frame's first dot is divided out once a frame, so that a position within
-// the frame costs one 64-bit division.
+// epoch's part up to the frame's first dot is divided out once a frame, and the starts of the
+// frame's lines are stepped out from there in whole picoseconds and remainders, so that the
+// beam's questions within a frame need no division.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "pc/core/time.h"
 #include "pc/vga/display_timing.h"
@@ -20,6 +22,8 @@ class Beam {
   Picoseconds frame_start_ps() const { return LineStartPs(0); }
   // The start of scan line `line` of the current frame; `lines_per_frame` gives the next frame's.
   Picoseconds LineStartPs(int line) const {
+    if (line >= 0 && static_cast<std::size_t>(line) < line_start_ps_.size())
+      return line_start_ps_[static_cast<std::size_t>(line)];
     return DotStartPs(std::int64_t{line} * timing_.dots_per_line());
   }
 
@@ -34,6 +38,11 @@ class Beam {
 
  private:
   std::uint8_t ComputeStatus(Picoseconds now_ps);
+  // When the display of line `line` (0 to lines_per_frame - 1) ends.
+  Picoseconds DisplayEndPs(int line) const {
+    return line_start_ps_[line] + display_step_.whole_ps +
+           (line_remainder_[line] + display_step_.remainder >= timing_.dot_clock_hz ? 1 : 0);
+  }
   // When dot `frame_dot` of the current frame begins, counted from its first dot; the same as
   // the epoch plus DotTime of the dot's count from the epoch. A frame's dots times 10^12 fit 63
   // bits.
@@ -50,6 +59,17 @@ class Beam {
   // picoseconds (from the epoch's) and what was left over.
   Picoseconds frame_origin_ps_ = 0;
   std::int64_t frame_remainder_ = 0;
+  // A count of dots times 10^12, divided by the dot clock.
+  struct Step {
+    Picoseconds whole_ps = 0;
+    std::int64_t remainder = 0;
+  };
+  Step line_step_;     // a whole line
+  Step display_step_;  // from a line's start to the end of its display
+  double lines_per_ps_ = 0;
+  // For lines 0 to lines_per_frame: the start, and the remainder left over at it.
+  std::vector<Picoseconds> line_start_ps_;
+  std::vector<std::int64_t> line_remainder_;
   Picoseconds status_from_ps_ = 0;
   Picoseconds status_until_ps_ = 0;
   std::uint8_t status_ = 0;
