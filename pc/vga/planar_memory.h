@@ -17,6 +17,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "pc/vga/vga_registers.h"
@@ -48,6 +49,20 @@ class PlanarMemory {
       return;
     }
     WriteCombined(relative, value);
+  }
+  // The low byte at `offset`, the high byte at `offset` + 1.
+  void WriteWord(std::uint32_t offset, std::uint16_t value) {
+    const std::uint32_t relative = offset - window_start_;
+    const std::uint32_t plane = relative & 3;
+    if (plain_chain4_ && relative + 1 < window_size_ && plane != 3 &&
+        ((map_mask_ >> plane) & 3) == 3) {
+      // Two neighbouring planes of one cell: one store.
+      ++write_count_;
+      std::memcpy(bytes() + (((relative & 0xFFFC) << 2) | plane), &value, sizeof value);
+      return;
+    }
+    Write(offset, static_cast<std::uint8_t>(value));
+    Write(offset + 1, static_cast<std::uint8_t>(value >> 8));
   }
   std::uint8_t Read(std::uint32_t offset);
   // What a read would give, without loading the latches.

@@ -50,8 +50,7 @@ void Vga::WriteVideoMemory(std::uint32_t offset, std::uint8_t value) {
 
 void Vga::WriteVideoMemoryWord(std::uint32_t offset, std::uint16_t value) {
   DrawLinesBegunBy(machine_.now_ps());
-  memory_.Write(offset, static_cast<std::uint8_t>(value));
-  memory_.Write(offset + 1, static_cast<std::uint8_t>(value >> 8));
+  memory_.WriteWord(offset, value);
 }
 
 void Vga::WritePlaneByte(int plane, std::uint32_t address, std::uint8_t value) {

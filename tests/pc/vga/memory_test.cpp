@@ -36,6 +36,27 @@ TEST_F(MemoryTest, Chain4PicksThePlaneByTheLowAddressBits) {
   EXPECT_EQ(Plane(0, 0x0010), 0);
 }
 
+TEST_F(MemoryTest, WordStoresLandAsTheirTwoByteStores) {
+  LoadRegisterSet(kMode13Registers);
+  struct Case {
+    std::uint32_t offset;
+    std::uint8_t map_mask;
+  };
+  // Within a cell, across two cells, at the end of the window, and with a plane masked off.
+  const Case cases[] = {{0x0000, 0x0F}, {0x0101, 0x0F}, {0x0203, 0x0F},
+                        {0xFFFE, 0x0F}, {0x0301, 0x0B}, {0x0401, 0x05}};
+  for (const Case& test_case : cases) {
+    WriteIndexed(0x3C4, 0x02, test_case.map_mask);
+    const std::uint32_t linear = 0xA0000 + test_case.offset;
+    machine_.memory().WriteWord(linear, 0x5AA5);
+    for (const std::uint32_t offset : {test_case.offset, test_case.offset + 1}) {
+      const bool shown = (test_case.map_mask >> (offset & 3)) & 1;
+      const std::uint8_t expected = !shown ? 0 : offset == test_case.offset ? 0xA5 : 0x5A;
+      EXPECT_EQ(Plane(offset & 3, offset & 0xFFFC), expected) << "offset " << offset;
+    }
+  }
+}
+
 TEST_F(MemoryTest, OddEvenSendsEvenBytesToPlane0AndOddToPlane1) {
   LoadRegisterSet(kMode03Registers);
   Store(0xB8000 + 0x0A0, 'A');
