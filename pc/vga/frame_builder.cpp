@@ -11,7 +11,10 @@ FrameBuilder::FrameBuilder() = default;
 
 void FrameBuilder::BeginFrame(int width, int height) {
   Buffer& buffer = frames_[drawing_];
-  if (buffer.frame.width == width && buffer.frame.height == height) return;
+  if (buffer.frame.width == width && buffer.frame.height == height) {
+    std::fill(buffer.rows_by_inputs.begin(), buffer.rows_by_inputs.end(), 0u);
+    return;
+  }
   buffer.frame.width = width;
   buffer.frame.height = height;
   buffer.frame.pixels.assign(static_cast<std::size_t>(width) * height, 0u);
@@ -35,7 +38,26 @@ std::size_t FrameBuilder::Slot(const Buffer& buffer, const LineInputs& inputs) {
 
 void FrameBuilder::SetInputs(Buffer& buffer, int y, const LineInputs& inputs) {
   buffer.inputs[static_cast<std::size_t>(y)] = inputs;
-  buffer.rows_by_inputs[Slot(buffer, inputs)] = static_cast<std::uint32_t>(y) + 1;
+  // At most one slot a row in a table twice the rows' size: there is always an empty one.
+  const std::size_t mask = buffer.rows_by_inputs.size() - 1;
+  for (std::size_t slot = Slot(buffer, inputs);; slot = (slot + 1) & mask) {
+    std::uint32_t& entry = buffer.rows_by_inputs[slot];
+    if (entry == 0 || entry == static_cast<std::uint32_t>(y) + 1) {
+      entry = static_cast<std::uint32_t>(y) + 1;
+      return;
+    }
+    if (buffer.inputs[entry - 1] == inputs) return;  // an equal row already answers
+  }
+}
+
+int FrameBuilder::FindRow(const Buffer& buffer, const LineInputs& inputs) {
+  const std::size_t mask = buffer.rows_by_inputs.size() - 1;
+  for (std::size_t slot = Slot(buffer, inputs);; slot = (slot + 1) & mask) {
+    const std::uint32_t entry = buffer.rows_by_inputs[slot];
+    if (entry == 0) return -1;
+    const std::size_t row = entry - 1;
+    if (buffer.key_lengths[row] != 0 && buffer.inputs[row] == inputs) return static_cast<int>(row);
+  }
 }
 
 void FrameBuilder::CopyRow(const Buffer& from, int from_y, Buffer& to, int to_y) {
@@ -54,7 +76,10 @@ bool FrameBuilder::Reuse(int y, const LineInputs& inputs) {
   Buffer& buffer = frames_[drawing_];
   if (y < 0 || y >= buffer.frame.height) return true;
   const std::size_t row = static_cast<std::size_t>(y);
-  if (buffer.key_lengths[row] != 0 && buffer.inputs[row] == inputs) return true;
+  if (buffer.key_lengths[row] != 0 && buffer.inputs[row] == inputs) {
+    SetInputs(buffer, y, inputs);  // into this frame's table
+    return true;
+  }
   // The second scan of a doubled line: the row above, drawn a moment ago.
   if (y > 0 && buffer.key_lengths[row - 1] != 0 && buffer.inputs[row - 1] == inputs) {
     CopyRow(buffer, y - 1, buffer, y);
@@ -67,11 +92,9 @@ bool FrameBuilder::Reuse(int y, const LineInputs& inputs) {
     return true;
   }
   // Equal inputs give equal pixels wherever the row lies.
-  const std::uint32_t found = last.rows_by_inputs[Slot(last, inputs)];
-  if (found == 0) return false;
-  const auto from_row = static_cast<std::size_t>(found - 1);
-  if (last.key_lengths[from_row] == 0 || !(last.inputs[from_row] == inputs)) return false;
-  CopyRow(last, static_cast<int>(from_row), buffer, y);
+  const int found = FindRow(last, inputs);
+  if (found < 0) return false;
+  CopyRow(last, found, buffer, y);
   return true;
 }
 

@@ -40,13 +40,15 @@ class FrameBuilder {
     std::vector<std::uint8_t> keys;          // kMaxLineKeyBytes a row
     std::vector<std::uint32_t> key_lengths;  // 0: the row holds nothing known
     std::vector<LineInputs> inputs;
-    // Row + 1 by a hash of the inputs it was drawn from, the newest row of a hash winning; 0 for
-    // none. A row found here still has its inputs compared.
+    // This frame's rows by their inputs, open addressing on a hash of them: row + 1, 0 for an
+    // empty slot. Emptied as the frame begins; every row goes in as its line is settled.
     std::vector<std::uint32_t> rows_by_inputs;
   };
   void CopyRow(const Buffer& from, int from_y, Buffer& to, int to_y);
   static void SetInputs(Buffer& buffer, int y, const LineInputs& inputs);
   static std::size_t Slot(const Buffer& buffer, const LineInputs& inputs);
+  // The row of `buffer` drawn from `inputs`, or -1.
+  static int FindRow(const Buffer& buffer, const LineInputs& inputs);
   static bool KeyMatches(const Buffer& buffer, int y, std::span<const std::uint8_t> key);
 
   std::array<Buffer, 2> frames_;

@@ -121,10 +121,13 @@ void Vga::DrawLine(int line) {
   position.row_start = row_start_;
   position.row_scan = row_scan_;
   position.pixel_panning = pixel_panning_;
-  // The cursor blinks every 16 frames, blinking characters every 32.
+  // The cursor blinks every 16 frames, blinking characters every 32. A phase that cannot show
+  // (no text, the cursor off, blinking off) is left at on, so that lines keep matching across it.
   const std::uint64_t frame = frames_started_ - 1;
-  position.cursor_phase_on = (frame & 0x08) == 0;
-  position.blink_phase_on = (frame & 0x10) == 0;
+  const std::uint8_t mode = registers_.attribute[0x10];
+  const bool text = (mode & 0x01) == 0;
+  position.cursor_phase_on = !text || (registers_.crtc[0x0A] & 0x20) != 0 || (frame & 0x08) == 0;
+  position.blink_phase_on = !text || (mode & 0x08) == 0 || (frame & 0x10) == 0;
   const LineInputs inputs{memory_.write_count() + shown_register_changes_ + dac_.generation(),
                           position, beam_.timing().display_characters};
   if (!frames_.Reuse(line, inputs)) {
