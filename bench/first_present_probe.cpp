@@ -1,6 +1,8 @@
 // Start-up probe for bench/run_all, preloaded into vornask: notes the wall-clock time of the first
 // present that follows a picture upload (the first machine frame on screen) in the file that
-// VORNASK_PROBE_OUT names. The product itself has no such switch.
+// VORNASK_PROBE_OUT names, whether SDL's renderer shows it or the X server scales it (a shared
+// memory put, a RENDER composite, then the sync that sees it done). The product has no such
+// switch.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -48,4 +50,35 @@ extern "C" void SDL_RenderPresent(void* renderer) {
   static auto* real = Next<void(void*)>("SDL_RenderPresent");
   real(renderer);
   NotePresent();
+}
+
+namespace {
+bool composite_sent = false;
+}  // namespace
+
+extern "C" int XShmPutImage(void* display, unsigned long drawable, void* gc, void* image,
+                            int source_x, int source_y, int x, int y, unsigned width,
+                            unsigned height, int send_event) {
+  static auto* real =
+      Next<int(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned, int)>(
+          "XShmPutImage");
+  picture_uploaded = true;
+  return real(display, drawable, gc, image, source_x, source_y, x, y, width, height, send_event);
+}
+
+extern "C" void XRenderComposite(void* display, int op, unsigned long source, unsigned long mask,
+                                 unsigned long destination, int source_x, int source_y, int mask_x,
+                                 int mask_y, int x, int y, unsigned width, unsigned height) {
+  static auto* real = Next<void(void*, int, unsigned long, unsigned long, unsigned long, int, int,
+                                int, int, int, int, unsigned, unsigned)>("XRenderComposite");
+  real(display, op, source, mask, destination, source_x, source_y, mask_x, mask_y, x, y, width,
+       height);
+  composite_sent = picture_uploaded;
+}
+
+extern "C" int XSync(void* display, int discard) {
+  static auto* real = Next<int(void*, int)>("XSync");
+  const int result = real(display, discard);
+  if (composite_sent) NotePresent();
+  return result;
 }
