@@ -85,20 +85,26 @@ std::size_t LineRenderer::FetchText(const ScanLinePosition& position, int charac
   const std::uint32_t map_b = registers_.character_map_b_offset() + position.row_scan;
   std::uint32_t first = 0;
   std::uint32_t step = 0;
-  const bool evenly_spaced = addressing.EvenlySpaced(position.row_start, fetched, first, step);
-  for (int clock = 0; clock < fetched; ++clock) {
-    const std::uint32_t cell =
-        evenly_spaced ? memory_.cells()[first + step * static_cast<std::uint32_t>(clock)]
-                      : memory_.cell(addressing.PlaneAddress(
-                            addressing.CounterAt(position.row_start, clock)));
+  // The planes through a local pointer: the key's byte stores could alias the member.
+  const std::uint32_t* const planes = memory_.cells();
+  auto put_cell = [&](std::uint32_t cell) {
     const std::uint8_t code = static_cast<std::uint8_t>(cell);
     const std::uint8_t attribute = static_cast<std::uint8_t>(cell >> 8);
     const std::uint32_t pattern_address = ((attribute & 0x08) ? map_a : map_b) + code * 32u;
     cells[0] = code;
     cells[1] = attribute;
-    cells[2] = memory_.plane_byte(2, pattern_address);
+    cells[2] =
+        static_cast<std::uint8_t>(planes[pattern_address & (PlanarMemory::kPlaneSize - 1)] >> 16);
     attributes_ored |= attribute;
     cells += kTextCellBytes;
+  };
+  if (addressing.EvenlySpaced(position.row_start, fetched, first, step)) {
+    const std::uint32_t* source = planes + first;
+    for (int clock = 0; clock < fetched; ++clock, source += step) put_cell(*source);
+  } else {
+    for (int clock = 0; clock < fetched; ++clock) {
+      put_cell(planes[addressing.PlaneAddress(addressing.CounterAt(position.row_start, clock))]);
+    }
   }
   // The blink phase matters only to a line with blinking characters on it.
   if ((header.flags & kTextBlinkEnabled) && (attributes_ored & 0x80) && position.blink_phase_on) {
