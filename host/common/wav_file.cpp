@@ -51,11 +51,11 @@ bool WavWriter::Open(const std::string& path, int rate_hz, std::string* error) {
 
 void WavWriter::Append(std::span<const std::int16_t> samples) {
   if (!file_ || samples.empty()) return;
-  std::vector<std::uint8_t> bytes(samples.size() * 2);
+  bytes_.resize(samples.size() * 2);
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    PutLittleEndian(&bytes[2 * i], static_cast<std::uint16_t>(samples[i]), 2);
+    PutLittleEndian(&bytes_[2 * i], static_cast<std::uint16_t>(samples[i]), 2);
   }
-  failed_ |= std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size();
+  failed_ |= std::fwrite(bytes_.data(), 1, bytes_.size(), file_) != bytes_.size();
   sample_count_ += samples.size();
 }
 

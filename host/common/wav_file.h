@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace audio {
 
@@ -28,6 +29,7 @@ class WavWriter {
   int rate_hz_ = 0;
   std::uint64_t sample_count_ = 0;
   bool failed_ = false;
+  std::vector<std::uint8_t> bytes_;  // little-endian samples on their way out, kept for reuse
 };
 
 }  // namespace audio

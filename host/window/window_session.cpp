@@ -46,6 +46,7 @@ void WindowSession::OnFrame(const pc::Frame& frame) {
                   frame.pixels.size() * sizeof(std::uint32_t)) == 0)
     return;
   picture_changed_ = true;
+  WakeAt(frame.time_ps);  // shown now, not at the pacer's next look
 }
 
 void WindowSession::OnSamples(std::span<const std::int16_t> samples) {
