@@ -51,12 +51,14 @@ bool WindowDisplay::Open(std::string* error) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  if (SDL_getenv("SDL_RENDER_DRIVER") == nullptr) x11_ = X11Picture::Open(window_);
+  if (!x11_ && !OpenRenderer(error)) return false;
+  Draw();
+  return true;
+}
+
+bool WindowDisplay::OpenRenderer(std::string* error) {
   const bool renderer_chosen = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
-  if (!renderer_chosen) x11_ = X11Picture::Open(window_);
-  if (x11_) {
-    Draw();
-    return true;
-  }
   // No vsync: a present must not block, or the 70 Hz and 57 Hz modes would follow the monitor.
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr && !renderer_chosen && DrawsWithSoftwareOpenGl(renderer_)) {
@@ -70,15 +72,21 @@ bool WindowDisplay::Open(std::string* error) {
     *error = std::string("cannot draw into the window: ") + SDL_GetError();
     return false;
   }
-  Draw();
   return true;
 }
 
 void WindowDisplay::SetPicture(int width, int height, std::span<const std::uint32_t> pixels) {
   if (x11_) {
-    x11_->SetPicture(width, height, pixels);
-    return;
+    if (x11_->SetPicture(width, height, pixels)) return;
+    // The server would not share memory after all (a display on another machine): SDL draws.
+    x11_.reset();
+    std::string error;
+    if (!OpenRenderer(&error)) {
+      std::fprintf(stderr, "vornask: %s\n", error.c_str());
+      return;
+    }
   }
+  if (renderer_ == nullptr) return;
   if (width <= 0 || height <= 0) return;
   if (texture_ == nullptr || width != texture_width_ || height != texture_height_) {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -103,6 +111,7 @@ void WindowDisplay::Draw() {
     x11_->Draw();
     return;
   }
+  if (renderer_ == nullptr) return;
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);

@@ -35,6 +35,9 @@ class WindowDisplay {
   void ToggleFullscreen();
 
  private:
+  // SDL's renderer, for when the X server cannot scale the picture.
+  bool OpenRenderer(std::string* error);
+
   SDL_Window* window_ = nullptr;
   // On X11 the server scales the picture; elsewhere SDL's renderer does.
   std::unique_ptr<X11Picture> x11_;

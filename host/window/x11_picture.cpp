@@ -80,6 +80,9 @@ std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window* window) {
       XRenderCreatePicture(server->display, server->window, server->format, 0, nullptr);
   std::unique_ptr<X11Picture> picture(new X11Picture(std::move(server)));
   picture->window_ = window;
+  // Whether the server attaches shared memory at all is known only by trying.
+  if (!picture->MakeImage(1, 1)) return nullptr;
+  picture->FreeImage();
   return picture;
 }
 
@@ -148,11 +151,11 @@ void X11Picture::FreeImage() {
   width_ = height_ = 0;
 }
 
-void X11Picture::SetPicture(int width, int height, std::span<const std::uint32_t> pixels) {
-  if (width <= 0 || height <= 0) return;
+bool X11Picture::SetPicture(int width, int height, std::span<const std::uint32_t> pixels) {
+  if (width <= 0 || height <= 0) return true;
   if (width != width_ || height != height_) {
     FreeImage();
-    if (!MakeImage(width, height)) return;
+    if (!MakeImage(width, height)) return false;
   }
   Server& s = *server_;
   const auto row_bytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
@@ -162,6 +165,7 @@ void X11Picture::SetPicture(int width, int height, std::span<const std::uint32_t
   }
   XShmPutImage(s.display, s.pixmap, s.gc, s.image, 0, 0, 0, 0, static_cast<unsigned>(width),
                static_cast<unsigned>(height), False);
+  return true;
 }
 
 void X11Picture::Draw() {

@@ -20,8 +20,9 @@ class X11Picture {
   X11Picture(const X11Picture&) = delete;
   X11Picture& operator=(const X11Picture&) = delete;
 
-  // Takes a picture of width x height pixels (0x00RRGGBB) for the next Draw.
-  void SetPicture(int width, int height, std::span<const std::uint32_t> pixels);
+  // Takes a picture of width x height pixels (0x00RRGGBB) for the next Draw; false when no
+  // shared image of that size could be made (the server is on another machine).
+  bool SetPicture(int width, int height, std::span<const std::uint32_t> pixels);
   // Draws the picture (or black before the first) into the window, letterboxed at 4:3.
   void Draw();
 
