@@ -29,7 +29,8 @@ struct TextLineHeader {
 };
 inline constexpr std::uint8_t kTextLineGraphics = 0x01;
 inline constexpr std::uint8_t kTextBlinkEnabled = 0x02;
-inline constexpr std::uint8_t kTextBlinkPhaseOn = 0x04;
+// Blinking characters on the line in the phase that hides them.
+inline constexpr std::uint8_t kTextBlinkHidden = 0x04;
 inline constexpr std::uint8_t kTextUnderlineLine = 0x08;
 inline constexpr std::size_t kTextCellBytes = 3;
 

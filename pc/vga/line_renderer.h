@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -38,6 +39,16 @@ struct LineInputs {
 
 // The largest key: a header and 257 character clocks (one more for panning) of four bytes.
 inline constexpr std::size_t kMaxLineKeyBytes = 1152;
+
+// Four pixels in one vector register (GCC's and clang's vector extensions): a render writes a
+// row 16 bytes at a time without intrinsics of one instruction set.
+typedef std::uint32_t Pixels4 __attribute__((vector_size(16)));
+inline Pixels4 Splat(std::uint32_t pixel) {
+  return Pixels4{pixel, pixel, pixel, pixel};
+}
+inline void StorePixels4(std::uint32_t* pixels, Pixels4 four) {
+  std::memcpy(pixels, &four, sizeof four);
+}
 
 enum class LineKind : std::uint8_t { kBlank = 1, kText, kGraphics256, kGraphics16 };
 

@@ -16,29 +16,25 @@
 namespace pc {
 namespace {
 
-// For each pattern byte, all-ones for each set bit, two dots a word, leftmost dot first (in the
-// low half, where a little-endian pixel row has it).
-constexpr std::array<std::array<std::uint64_t, 4>, 256> kDotPairMasks = [] {
-  std::array<std::array<std::uint64_t, 4>, 256> masks{};
-  for (int pattern = 0; pattern < 256; ++pattern) {
-    for (int pair = 0; pair < 4; ++pair) {
-      const bool left = ((pattern << (2 * pair)) & 0x80) != 0;
-      const bool right = ((pattern << (2 * pair + 1)) & 0x80) != 0;
-      masks[pattern][pair] = (left ? 0xFFFFFFFFull : 0) | (right ? 0xFFFFFFFF00000000ull : 0);
-    }
+// For each half of a pattern byte, all-ones for each set bit, leftmost dot in the first lane.
+constexpr std::array<Pixels4, 16> kNibbleMasks = [] {
+  std::array<Pixels4, 16> masks{};
+  for (unsigned nibble = 0; nibble < 16; ++nibble) {
+    auto dot = [nibble](int index) { return ((nibble << index) & 0x08) ? ~0u : 0u; };
+    masks[nibble] = Pixels4{dot(0), dot(1), dot(2), dot(3)};
   }
   return masks;
 }();
 
-void ExpandPattern(std::uint32_t* dots, std::uint8_t pattern, std::uint32_t foreground,
-                   std::uint32_t background) {
-  const std::array<std::uint64_t, 4>& mask = kDotPairMasks[pattern];
-  const std::uint64_t background_pair = background * 0x0000000100000001ull;
-  const std::uint64_t difference_pair = (foreground ^ background) * 0x0000000100000001ull;
-  std::uint64_t pairs[4];
-  for (int pair = 0; pair < 4; ++pair)
-    pairs[pair] = background_pair ^ (difference_pair & mask[pair]);
-  std::memcpy(dots, pairs, sizeof pairs);
+// One cell's dots: the pattern's set bits in the foreground, the rest in the background, and with
+// nine dots a ninth of either colour.
+inline void DrawCell(std::uint32_t* dots, int dot_count, std::uint8_t pattern, bool ninth,
+                     std::uint32_t foreground, std::uint32_t background) {
+  const Pixels4 background4 = Splat(background);
+  const Pixels4 difference4 = Splat(foreground ^ background);
+  StorePixels4(dots, background4 ^ (difference4 & kNibbleMasks[pattern >> 4]));
+  StorePixels4(dots + 4, background4 ^ (difference4 & kNibbleMasks[pattern & 0x0F]));
+  if (dot_count == 9) dots[8] = ninth ? foreground : background;
 }
 
 // Panning moves a 9-dot line by 1-8 dots for the values 0-7 and not at all for 8.
@@ -91,10 +87,12 @@ std::size_t LineRenderer::FetchText(const ScanLinePosition& position, int charac
     const std::uint8_t code = static_cast<std::uint8_t>(cell);
     const std::uint8_t attribute = static_cast<std::uint8_t>(cell >> 8);
     const std::uint32_t pattern_address = ((attribute & 0x08) ? map_a : map_b) + code * 32u;
-    cells[0] = code;
-    cells[1] = attribute;
-    cells[2] =
-        static_cast<std::uint8_t>(planes[pattern_address & (PlanarMemory::kPlaneSize - 1)] >> 16);
+    const std::uint32_t pattern =
+        (planes[pattern_address & (PlanarMemory::kPlaneSize - 1)] >> 16) & 0xFF;
+    // One store of four bytes for the three, the fourth overwritten by the next cell (a key has
+    // room for it beyond the last).
+    const std::uint32_t packed = (cell & 0xFFFF) | pattern << 16;
+    std::memcpy(cells, &packed, sizeof packed);
     attributes_ored |= attribute;
     cells += kTextCellBytes;
   };
@@ -107,8 +105,8 @@ std::size_t LineRenderer::FetchText(const ScanLinePosition& position, int charac
     }
   }
   // The blink phase matters only to a line with blinking characters on it.
-  if ((header.flags & kTextBlinkEnabled) && (attributes_ored & 0x80) && position.blink_phase_on) {
-    header.flags |= kTextBlinkPhaseOn;
+  if ((header.flags & kTextBlinkEnabled) && (attributes_ored & 0x80) && !position.blink_phase_on) {
+    header.flags |= kTextBlinkHidden;
   }
   WriteHeader(header, key);
   return static_cast<std::size_t>(cells - key);
@@ -116,38 +114,51 @@ std::size_t LineRenderer::FetchText(const ScanLinePosition& position, int charac
 
 void LineRenderer::RenderText(const std::uint8_t* key, std::uint32_t* pixels, int width) {
   const TextLineHeader header = ReadHeader<TextLineHeader>(key);
-  const std::uint8_t* cells = key + sizeof header;
+  const std::uint8_t* const cells = key + sizeof header;
   const int dots = header.dots_per_character;
   const int drawn = header.characters * dots;
   std::uint32_t* out = (header.pan_dots == 0 && drawn == width) ? pixels : Scratch(drawn);
-  const bool line_graphics = (header.flags & kTextLineGraphics) != 0;
   const bool blink = (header.flags & kTextBlinkEnabled) != 0;
-  const bool blinking_hidden = blink && (header.flags & kTextBlinkPhaseOn) == 0;
+  const bool blinking_hidden = (header.flags & kTextBlinkHidden) != 0;
   const bool underline_line = (header.flags & kTextUnderlineLine) != 0;
   const std::uint8_t background_mask = blink ? 0x07 : 0x0F;
+  // Plain locals in the loop: the pixel stores could alias anything reached through a reference.
+  const int characters = header.characters;
+  const std::uint32_t* const colours = header.colours;
+  // The ninth dot repeats the eighth only for the line-drawing characters C0h-DFh.
+  const int line_drawing_codes = (header.flags & kTextLineGraphics) ? 0xC0 : -1;
 
-  for (int column = 0; column < header.characters; ++column, cells += kTextCellBytes) {
-    const std::uint8_t code = cells[0];
-    const std::uint8_t attribute = cells[1];
-    std::uint8_t pattern = cells[2];
-    const std::uint32_t foreground = header.colours[attribute & 0x0F];
-    const std::uint32_t background = header.colours[(attribute >> 4) & background_mask];
-    // The ninth dot repeats the eighth only for the line-drawing characters.
-    bool ninth = line_graphics && code >= 0xC0 && code <= 0xDF && (pattern & 0x01) != 0;
-    if (blinking_hidden && (attribute & 0x80)) {
-      pattern = 0;
-      ninth = false;
-    } else if (underline_line && (attribute & 0x77) == 0x01) {
-      pattern = 0xFF;
-      ninth = true;
+  const std::uint8_t* cell = cells;
+  std::uint32_t* cell_dots = out;
+  for (int column = 0; column < characters; ++column) {
+    const std::uint8_t code = cell[0];
+    const std::uint8_t attribute = cell[1];
+    const std::uint8_t pattern = cell[2];
+    const bool ninth = (code & 0xE0) == line_drawing_codes && (pattern & 0x01) != 0;
+    DrawCell(cell_dots, dots, pattern, ninth, colours[attribute & 0x0F],
+             colours[(attribute >> 4) & background_mask]);
+    cell += kTextCellBytes;
+    cell_dots += dots;
+  }
+  // The rare cells are drawn over afterwards, so that the loop above stays short: hidden blinking
+  // characters, the underline, and last the cursor, which covers either.
+  auto draw_over = [&](int column, std::uint8_t pattern) {
+    const std::uint8_t attribute = cells[column * kTextCellBytes + 1];
+    DrawCell(out + column * dots, dots, pattern, pattern != 0, colours[attribute & 0x0F],
+             colours[(attribute >> 4) & background_mask]);
+  };
+  if (blinking_hidden || underline_line) {
+    for (int column = 0; column < characters; ++column) {
+      const std::uint8_t attribute = cells[column * kTextCellBytes + 1];
+      if (blinking_hidden && (attribute & 0x80)) {
+        draw_over(column, 0x00);
+      } else if (underline_line && (attribute & 0x77) == 0x01) {
+        draw_over(column, 0xFF);
+      }
     }
-    if (column == header.cursor_column) {
-      pattern = 0xFF;
-      ninth = true;
-    }
-    std::uint32_t* cell_dots = out + column * dots;
-    ExpandPattern(cell_dots, pattern, foreground, background);
-    if (dots == 9) cell_dots[8] = ninth ? foreground : background;
+  }
+  if (header.cursor_column >= 0 && header.cursor_column < characters) {
+    draw_over(header.cursor_column, 0xFF);
   }
   if (out != pixels) CopyPanned(out, drawn, header.pan_dots, pixels, width);
 }
