@@ -58,6 +58,17 @@ class TimedDevice {
 // The video window A0000h-BFFFFh as the CPU sees it; offsets are from A0000h.
 class VideoMemory {
  public:
+  // Stores the adapter lets through without a call, as long as `bytes` is set: offsets below
+  // `size` are one byte each, offset o at bytes[4 * (o & ~3) + (o & 3)] (a chained 256-colour
+  // layout), and a store made before `until_ps` needs nothing else of the adapter. The program's
+  // drawing is millions of stores a second; each call would cost more than the store.
+  struct DirectStores {
+    std::uint8_t* bytes = nullptr;
+    std::uint32_t size = 0;
+    Picoseconds until_ps = 0;
+    std::uint64_t count = 0;  // stores made this way, for the adapter's record of changes
+  };
+
   virtual ~VideoMemory() = default;
   virtual std::uint8_t ReadVideoMemory(std::uint32_t offset) = 0;
   virtual void WriteVideoMemory(std::uint32_t offset, std::uint8_t value) = 0;
@@ -66,6 +77,11 @@ class VideoMemory {
     WriteVideoMemory(offset, static_cast<std::uint8_t>(value));
     WriteVideoMemory(offset + 1, static_cast<std::uint8_t>(value >> 8));
   }
+
+  DirectStores& direct_stores() { return direct_stores_; }
+
+ protected:
+  DirectStores direct_stores_;
 };
 
 }  // namespace pc

@@ -174,7 +174,7 @@ class Machine : public Scheduler {
   bool running_ = false;
   bool logging_ = false;
 
-  Memory memory_;
+  Memory memory_{now_ps_};
   PortBus ports_;
   InterruptController interrupts_{memory_};
   IntervalTimer timer_{interrupts_};

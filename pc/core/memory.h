@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "pc/core/devices.h"
 
@@ -15,9 +16,13 @@ class Memory {
   static constexpr std::uint32_t kVideoWindowStart = 0xA0000;
   static constexpr std::uint32_t kVideoWindowEnd = 0xC0000;
 
-  Memory() { ram_.fill(0); }
+  // `now_ps`: the machine's clock, which decides whether a video store may skip the adapter.
+  explicit Memory(const Picoseconds& now_ps) : now_ps_(now_ps) { ram_.fill(0); }
 
-  void AttachVideoMemory(VideoMemory* video) { video_ = video; }
+  void AttachVideoMemory(VideoMemory* video) {
+    video_ = video;
+    direct_ = video != nullptr ? &video->direct_stores() : nullptr;
+  }
 
   static std::uint32_t Linear(std::uint16_t segment, std::uint16_t offset) {
     // Without the A20 gate the address wraps at 1 MiB.
@@ -30,7 +35,13 @@ class Memory {
   }
   void Write(std::uint32_t linear, std::uint8_t value) {
     if (InVideoWindow(linear)) {
-      video_->WriteVideoMemory(linear - kVideoWindowStart, value);
+      const std::uint32_t offset = linear - kVideoWindowStart;
+      if (std::uint8_t* byte = DirectByte(offset, 1)) {
+        *byte = value;
+        ++direct_->count;
+        return;
+      }
+      video_->WriteVideoMemory(offset, value);
       return;
     }
     ram_[linear] = value;
@@ -40,7 +51,14 @@ class Memory {
   }
   void WriteWord(std::uint32_t linear, std::uint16_t value) {
     if (video_ != nullptr && linear >= kVideoWindowStart && linear + 1 < kVideoWindowEnd) {
-      video_->WriteVideoMemoryWord(linear - kVideoWindowStart, value);
+      const std::uint32_t offset = linear - kVideoWindowStart;
+      // The two bytes are neighbours in one cell unless the first is its last.
+      if (std::uint8_t* bytes = (offset & 3) != 3 ? DirectByte(offset, 2) : nullptr) {
+        std::memcpy(bytes, &value, sizeof value);
+        ++direct_->count;
+        return;
+      }
+      video_->WriteVideoMemoryWord(offset, value);
       return;
     }
     Write(linear, static_cast<std::uint8_t>(value));
@@ -58,9 +76,18 @@ class Memory {
   bool InVideoWindow(std::uint32_t linear) const {
     return video_ != nullptr && linear >= kVideoWindowStart && linear < kVideoWindowEnd;
   }
+  // Where `length` bytes stored at window `offset` go when the adapter lets them through, or null.
+  std::uint8_t* DirectByte(std::uint32_t offset, std::uint32_t length) const {
+    const VideoMemory::DirectStores& direct = *direct_;
+    if (direct.bytes == nullptr || offset + length > direct.size || now_ps_ >= direct.until_ps)
+      return nullptr;
+    return direct.bytes + ((offset & ~3u) << 2) + (offset & 3);
+  }
 
+  const Picoseconds& now_ps_;
   std::array<std::uint8_t, kSize> ram_;
   VideoMemory* video_ = nullptr;
+  VideoMemory::DirectStores* direct_ = nullptr;
 };
 
 }  // namespace pc

@@ -14,6 +14,7 @@
 // byte, which is also how the latches and the display fetch see memory.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -77,6 +78,13 @@ class PlanarMemory {
     ++write_count_;
     bytes()[((address & (kPlaneSize - 1)) << 2) | static_cast<std::uint32_t>(plane & 3)] = value;
   }
+  // Where plain stores may go without a call (see VideoMemory::DirectStores), or null: a chained
+  // mode writing every plane as it is, the window at A0000h. Its first `direct_store_size` offsets.
+  std::uint8_t* direct_store_bytes() {
+    return plain_chain4_ && map_mask_ == 0x0F && window_start_ == 0 && window_size_ != 0 ? bytes()
+                                                                                         : nullptr;
+  }
+  std::uint32_t direct_store_size() const { return std::min(window_size_, kPlaneSize); }
   std::uint32_t latches() const { return latches_; }
   // Counts the writes that reached the window, so that a picture can tell whether memory may
   // have changed since it was drawn.

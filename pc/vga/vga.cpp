@@ -17,7 +17,7 @@ Vga::Vga(Machine& machine) : machine_(machine) {
   registers_.attribute = power_on.attribute;
   registers_.graphics = power_on.graphics;
   registers_.attribute_index = 0x20;  // palette address source: the display owns the palette
-  memory_.Configure(registers_);
+  ConfigureMemory();
 
   machine_.ports().Claim(0x3B4, 0x3B5, this);
   machine_.ports().Claim(0x3BA, 0x3BA, &input_status_port_);
@@ -66,6 +66,13 @@ void Vga::DrawLinesUpTo(Picoseconds time_ps) {
     next_line_start_ps_ =
         lines_drawn_ < timing.display_lines ? beam_.LineStartPs(lines_drawn_) : kNever;
   }
+  direct_stores_.until_ps = next_line_start_ps_;
+}
+
+void Vga::ConfigureMemory() {
+  memory_.Configure(registers_);
+  direct_stores_.bytes = memory_.direct_store_bytes();
+  direct_stores_.size = memory_.direct_store_size();
 }
 
 void Vga::ProcessEvent() {
@@ -108,6 +115,7 @@ void Vga::StartFrame(Picoseconds time_ps) {
   frames_.BeginFrame(timing.display_dots(), timing.display_lines);
   lines_drawn_ = 0;
   next_line_start_ps_ = timing.display_lines > 0 ? beam_.LineStartPs(0) : kNever;
+  direct_stores_.until_ps = next_line_start_ps_;
 }
 
 void Vga::FinishFrame(Picoseconds time_ps) {
@@ -128,8 +136,9 @@ void Vga::DrawLine(int line) {
   const bool text = (mode & 0x01) == 0;
   position.cursor_phase_on = !text || (registers_.crtc[0x0A] & 0x20) != 0 || (frame & 0x08) == 0;
   position.blink_phase_on = !text || (mode & 0x08) == 0 || (frame & 0x10) == 0;
-  const LineInputs inputs{memory_.write_count() + shown_register_changes_ + dac_.generation(),
-                          position, beam_.timing().display_characters};
+  const LineInputs inputs{
+      memory_.write_count() + direct_stores_.count + shown_register_changes_ + dac_.generation(),
+      position, beam_.timing().display_characters};
   if (!frames_.Reuse(line, inputs)) {
     const std::size_t length = renderer_.Fetch(position, inputs.characters, std::span(key_));
     frames_.DrawLine(line, inputs, std::span<const std::uint8_t>(key_.data(), length), renderer_);

@@ -83,6 +83,8 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
     if (time_ps >= next_line_start_ps_) DrawLinesUpTo(time_ps);
   }
   void DrawLinesUpTo(Picoseconds time_ps);
+  // The planes' view from the registers, and whether stores may skip the calls.
+  void ConfigureMemory();
   void ProcessEvent();
   void StartFrame(Picoseconds time_ps);
   void FinishFrame(Picoseconds time_ps);

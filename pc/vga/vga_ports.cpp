@@ -97,7 +97,7 @@ void Vga::WritePort(std::uint16_t port, std::uint8_t value) {
       return;
     case 0x3C2:  // miscellaneous output
       SetShownRegister(registers_.misc, value);
-      memory_.Configure(registers_);
+      ConfigureMemory();
       return;
     case 0x3C4:  // sequencer index
       registers_.sequencer_index = value & 0x07;
@@ -105,7 +105,7 @@ void Vga::WritePort(std::uint16_t port, std::uint8_t value) {
     case 0x3C5:  // sequencer data
       if (registers_.sequencer_index >= kSequencerRegisterCount) return;
       SetShownRegister(registers_.sequencer[registers_.sequencer_index], value);
-      memory_.Configure(registers_);
+      ConfigureMemory();
       return;
     case 0x3C6:  // PEL mask
       dac_.WritePelMask(value);
@@ -125,7 +125,7 @@ void Vga::WritePort(std::uint16_t port, std::uint8_t value) {
     case 0x3CF:  // graphics controller data
       if (registers_.graphics_index >= kGraphicsRegisterCount) return;
       SetShownRegister(registers_.graphics[registers_.graphics_index], value);
-      memory_.Configure(registers_);
+      ConfigureMemory();
       return;
     case 0x3B4:
     case 0x3D4:  // CRTC index
