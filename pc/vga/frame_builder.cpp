@@ -11,10 +11,8 @@ FrameBuilder::FrameBuilder() = default;
 
 void FrameBuilder::BeginFrame(int width, int height) {
   Buffer& buffer = frames_[drawing_];
-  if (buffer.frame.width == width && buffer.frame.height == height) {
-    std::fill(buffer.rows_by_inputs.begin(), buffer.rows_by_inputs.end(), 0u);
-    return;
-  }
+  buffer.rows_indexed = false;
+  if (buffer.frame.width == width && buffer.frame.height == height) return;
   buffer.frame.width = width;
   buffer.frame.height = height;
   buffer.frame.pixels.assign(static_cast<std::size_t>(width) * height, 0u);
@@ -38,25 +36,37 @@ std::size_t FrameBuilder::Slot(const Buffer& buffer, const LineInputs& inputs) {
 
 void FrameBuilder::SetInputs(Buffer& buffer, int y, const LineInputs& inputs) {
   buffer.inputs[static_cast<std::size_t>(y)] = inputs;
-  // At most one slot a row in a table twice the rows' size: there is always an empty one.
-  const std::size_t mask = buffer.rows_by_inputs.size() - 1;
-  for (std::size_t slot = Slot(buffer, inputs);; slot = (slot + 1) & mask) {
-    std::uint32_t& entry = buffer.rows_by_inputs[slot];
-    if (entry == 0 || entry == static_cast<std::uint32_t>(y) + 1) {
-      entry = static_cast<std::uint32_t>(y) + 1;
-      return;
-    }
-    if (buffer.inputs[entry - 1] == inputs) return;  // an equal row already answers
-  }
+  buffer.newest_stamp = std::max(buffer.newest_stamp, inputs.change_stamp);
 }
 
-int FrameBuilder::FindRow(const Buffer& buffer, const LineInputs& inputs) {
+void FrameBuilder::IndexRows(Buffer& buffer) {
+  std::fill(buffer.rows_by_inputs.begin(), buffer.rows_by_inputs.end(), 0u);
+  // At most one slot a row in a table twice the rows' size: there is always an empty one.
+  const std::size_t mask = buffer.rows_by_inputs.size() - 1;
+  for (std::size_t row = 0; row < buffer.inputs.size(); ++row) {
+    if (buffer.key_lengths[row] == 0) continue;
+    const LineInputs& inputs = buffer.inputs[row];
+    for (std::size_t slot = Slot(buffer, inputs);; slot = (slot + 1) & mask) {
+      std::uint32_t& entry = buffer.rows_by_inputs[slot];
+      if (entry == 0) {
+        entry = static_cast<std::uint32_t>(row) + 1;
+        break;
+      }
+      if (buffer.inputs[entry - 1] == inputs) break;  // an equal row above already answers
+    }
+  }
+  buffer.rows_indexed = true;
+}
+
+int FrameBuilder::FindRow(Buffer& buffer, const LineInputs& inputs) {
+  if (inputs.change_stamp > buffer.newest_stamp) return -1;
+  if (!buffer.rows_indexed) IndexRows(buffer);
   const std::size_t mask = buffer.rows_by_inputs.size() - 1;
   for (std::size_t slot = Slot(buffer, inputs);; slot = (slot + 1) & mask) {
     const std::uint32_t entry = buffer.rows_by_inputs[slot];
     if (entry == 0) return -1;
     const std::size_t row = entry - 1;
-    if (buffer.key_lengths[row] != 0 && buffer.inputs[row] == inputs) return static_cast<int>(row);
+    if (buffer.inputs[row] == inputs) return static_cast<int>(row);
   }
 }
 
@@ -77,7 +87,7 @@ bool FrameBuilder::Reuse(int y, const LineInputs& inputs) {
   if (y < 0 || y >= buffer.frame.height) return true;
   const std::size_t row = static_cast<std::size_t>(y);
   if (buffer.key_lengths[row] != 0 && buffer.inputs[row] == inputs) {
-    SetInputs(buffer, y, inputs);  // into this frame's table
+    SetInputs(buffer, y, inputs);
     return true;
   }
   // The second scan of a doubled line: the row above, drawn a moment ago.
@@ -85,7 +95,7 @@ bool FrameBuilder::Reuse(int y, const LineInputs& inputs) {
     CopyRow(buffer, y - 1, buffer, y);
     return true;
   }
-  const Buffer& last = frames_[1 - drawing_];
+  Buffer& last = frames_[1 - drawing_];
   if (last.frame.width != buffer.frame.width || last.rows_by_inputs.empty()) return false;
   if (y < last.frame.height && last.key_lengths[row] != 0 && last.inputs[row] == inputs) {
     CopyRow(last, y, buffer, y);
@@ -98,10 +108,31 @@ bool FrameBuilder::Reuse(int y, const LineInputs& inputs) {
   return true;
 }
 
+namespace {
+
+// Keys that differ mostly do so in their first words (the header's colours or palette generation,
+// the first cells): a loop that stops there costs less than a call to memcmp.
+bool SameBytes(const std::uint8_t* first, const std::uint8_t* second, std::size_t count) {
+  std::size_t offset = 0;
+  for (; offset + 8 <= count; offset += 8) {
+    std::uint64_t first_word = 0;
+    std::uint64_t second_word = 0;
+    std::memcpy(&first_word, first + offset, 8);
+    std::memcpy(&second_word, second + offset, 8);
+    if (first_word != second_word) return false;
+  }
+  for (; offset < count; ++offset) {
+    if (first[offset] != second[offset]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool FrameBuilder::KeyMatches(const Buffer& buffer, int y, std::span<const std::uint8_t> key) {
   return buffer.key_lengths[y] == key.size() &&
-         std::memcmp(buffer.keys.data() + static_cast<std::size_t>(y) * kMaxLineKeyBytes,
-                     key.data(), key.size()) == 0;
+         SameBytes(buffer.keys.data() + static_cast<std::size_t>(y) * kMaxLineKeyBytes, key.data(),
+                   key.size());
 }
 
 void FrameBuilder::DrawLine(int y, const LineInputs& inputs, std::span<const std::uint8_t> key,

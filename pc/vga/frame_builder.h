@@ -40,15 +40,19 @@ class FrameBuilder {
     std::vector<std::uint8_t> keys;          // kMaxLineKeyBytes a row
     std::vector<std::uint32_t> key_lengths;  // 0: the row holds nothing known
     std::vector<LineInputs> inputs;
-    // This frame's rows by their inputs, open addressing on a hash of them: row + 1, 0 for an
-    // empty slot. Emptied as the frame begins; every row goes in as its line is settled.
+    // The rows by their inputs, open addressing on a hash of them: row + 1, 0 for an empty slot.
+    // Built only when the next frame first looks a row up: most frames never do.
     std::vector<std::uint32_t> rows_by_inputs;
+    bool rows_indexed = false;
+    // No row has inputs with a newer stamp: a line with one is looked up nowhere.
+    std::uint64_t newest_stamp = 0;
   };
   void CopyRow(const Buffer& from, int from_y, Buffer& to, int to_y);
   static void SetInputs(Buffer& buffer, int y, const LineInputs& inputs);
   static std::size_t Slot(const Buffer& buffer, const LineInputs& inputs);
+  static void IndexRows(Buffer& buffer);
   // The row of `buffer` drawn from `inputs`, or -1.
-  static int FindRow(const Buffer& buffer, const LineInputs& inputs);
+  static int FindRow(Buffer& buffer, const LineInputs& inputs);
   static bool KeyMatches(const Buffer& buffer, int y, std::span<const std::uint8_t> key);
 
   std::array<Buffer, 2> frames_;

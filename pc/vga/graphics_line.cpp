@@ -47,8 +47,9 @@ std::uint8_t* FetchCells(const VgaRegisters& registers, const PlanarMemory& memo
 
 }  // namespace
 
-std::size_t LineRenderer::FetchGraphics(const ScanLinePosition& position, int characters,
-                                        bool eight_bit, std::uint8_t* key) const {
+std::size_t LineRenderer::FetchGraphics(const LineInputs& inputs, bool eight_bit,
+                                        std::uint8_t* key) {
+  const ScanLinePosition& position = inputs.position;
   const std::uint8_t dots = (registers_.sequencer[1] & 0x01) ? 8 : 9;
   const int panning = position.pixel_panning & 0x0F;
   GraphicsLineHeader header{};
@@ -59,14 +60,17 @@ std::size_t LineRenderer::FetchGraphics(const ScanLinePosition& position, int ch
     header.pan_dots = static_cast<std::uint8_t>(((panning >> 1) & 3) * 2);
   } else {
     header.kind = LineKind::kGraphics16;
-    const std::array<std::uint32_t, 16> colours = ResolveColours16();
+    const std::array<std::uint32_t, 16>& colours = Colours16(inputs.change_stamp);
     std::copy(colours.begin(), colours.end(), header.colours);
     header.pan_dots = static_cast<std::uint8_t>(panning & 7);
   }
-  const int fetched = characters + (header.pan_dots != 0 ? 1 : 0);
+  const int fetched = inputs.characters + (header.pan_dots != 0 ? 1 : 0);
   header.characters = static_cast<std::uint16_t>(fetched);
-  std::uint8_t* cells = WriteHeader(header, key);
-  return static_cast<std::size_t>(FetchCells(registers_, memory_, position, fetched, cells) - key);
+  const std::uint8_t* end = FetchCells(registers_, memory_, position, fetched, key + sizeof header);
+  // The header last: copied at once it would wait for its narrow stores to drain, behind the
+  // last line's pixels.
+  WriteHeader(header, key);
+  return static_cast<std::size_t>(end - key);
 }
 
 void LineRenderer::RenderGraphics256(const std::uint8_t* key, std::uint32_t* pixels, int width) {
@@ -76,15 +80,28 @@ void LineRenderer::RenderGraphics256(const std::uint8_t* key, std::uint32_t* pix
   const int drawn = header.characters * dots;
   std::uint32_t* out = (header.pan_dots == 0 && drawn == width) ? pixels : Scratch(drawn);
   const std::array<std::uint32_t, Dac::kEntryCount>& colours = dac_.masked_pixels();
+  const int characters = header.characters;  // a local: the pixel stores may alias the key
   std::uint32_t* dot = out;
-  for (int clock = 0; clock < header.characters; ++clock, cells += 4) {
-    for (int plane = 0; plane < 4; ++plane) {
-      const std::uint32_t colour = colours[cells[plane]];
-      dot[0] = colour;
-      dot[1] = colour;
-      dot += 2;
+  if (dots == 8) {
+    // Each pixel two dots wide, two pixels to a 16-byte store.
+    for (int clock = 0; clock < characters; ++clock, cells += 4, dot += 8) {
+      const std::uint32_t first = colours[cells[0]];
+      const std::uint32_t second = colours[cells[1]];
+      const std::uint32_t third = colours[cells[2]];
+      const std::uint32_t fourth = colours[cells[3]];
+      StorePixels4(dot, Pixels4{first, first, second, second});
+      StorePixels4(dot + 4, Pixels4{third, third, fourth, fourth});
     }
-    if (dots == 9) *dot++ = colours[0];  // the shift register has nothing for a ninth dot
+  } else {
+    for (int clock = 0; clock < characters; ++clock, cells += 4) {
+      for (int plane = 0; plane < 4; ++plane) {
+        const std::uint32_t colour = colours[cells[plane]];
+        dot[0] = colour;
+        dot[1] = colour;
+        dot += 2;
+      }
+      *dot++ = colours[0];  // the shift register has nothing for a ninth dot
+    }
   }
   if (out != pixels) CopyPanned(out, drawn, header.pan_dots, pixels, width);
 }

@@ -7,7 +7,7 @@
 
 namespace pc {
 
-std::size_t LineRenderer::Fetch(const ScanLinePosition& position, int characters,
+std::size_t LineRenderer::Fetch(const LineInputs& inputs,
                                 std::span<std::uint8_t, kMaxLineKeyBytes> key) {
   const auto& sequencer = registers_.sequencer;
   // A sequencer held in reset or with the screen turned off sends no video.
@@ -19,8 +19,8 @@ std::size_t LineRenderer::Fetch(const ScanLinePosition& position, int characters
     return FetchBlank(dac_.PixelOf(registers_.attribute[0x11]), key.data());
   }
   const std::uint8_t mode = registers_.attribute[0x10];
-  if ((mode & 0x01) == 0) return FetchText(position, characters, key.data());
-  return FetchGraphics(position, characters, (mode & 0x40) != 0, key.data());
+  if ((mode & 0x01) == 0) return FetchText(inputs, key.data());
+  return FetchGraphics(inputs, (mode & 0x40) != 0, key.data());
 }
 
 std::size_t LineRenderer::FetchBlank(std::uint32_t colour, std::uint8_t* key) const {
@@ -47,12 +47,15 @@ void LineRenderer::Render(const std::uint8_t* key, std::uint32_t* pixels, int wi
   for (int x = 0; x < width; ++x) pixels[x] = colour;
 }
 
-std::array<std::uint32_t, 16> LineRenderer::ResolveColours16() const {
+const std::array<std::uint32_t, 16>& LineRenderer::Colours16(std::uint64_t change_stamp) {
+  // The stamp moves with every register and DAC change.
+  if (colours16_valid_ && colours16_stamp_ == change_stamp) return colours16_;
+  colours16_valid_ = true;
+  colours16_stamp_ = change_stamp;
   const auto& attribute = registers_.attribute;
   const std::uint8_t plane_enable = attribute[0x12] & 0x0F;
   const bool select_bits_5_4 = (attribute[0x10] & 0x80) != 0;
   const std::uint8_t colour_select = attribute[0x14];
-  std::array<std::uint32_t, 16> colours{};
   for (int input = 0; input < 16; ++input) {
     const std::uint8_t palette = attribute[input & plane_enable] & 0x3F;
     std::uint8_t index =
@@ -60,9 +63,9 @@ std::array<std::uint32_t, 16> LineRenderer::ResolveColours16() const {
             ? static_cast<std::uint8_t>(((colour_select & 0x03) << 4) | (palette & 0x0F))
             : palette;
     index = static_cast<std::uint8_t>(index | ((colour_select & 0x0C) << 4));
-    colours[input] = dac_.PixelOf(index);
+    colours16_[input] = dac_.PixelOf(index);
   }
-  return colours;
+  return colours16_;
 }
 
 void LineRenderer::CopyPanned(const std::uint32_t* drawn, int drawn_count, int pan_dots,

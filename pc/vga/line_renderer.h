@@ -57,23 +57,21 @@ class LineRenderer {
   LineRenderer(const VgaRegisters& registers, const PlanarMemory& memory, Dac& dac)
       : registers_(registers), memory_(memory), dac_(dac) {}
 
-  // Fills `key` for a line of `characters` character clocks and returns its length.
-  std::size_t Fetch(const ScanLinePosition& position, int characters,
-                    std::span<std::uint8_t, kMaxLineKeyBytes> key);
+  // Fills `key` for the line of `inputs` and returns its length.
+  std::size_t Fetch(const LineInputs& inputs, std::span<std::uint8_t, kMaxLineKeyBytes> key);
   // Writes the `width` pixels of a key fetched a moment ago.
   void Render(const std::uint8_t* key, std::uint32_t* pixels, int width);
 
  private:
   std::size_t FetchBlank(std::uint32_t colour, std::uint8_t* key) const;
-  std::size_t FetchText(const ScanLinePosition& position, int characters, std::uint8_t* key) const;
-  std::size_t FetchGraphics(const ScanLinePosition& position, int characters, bool eight_bit,
-                            std::uint8_t* key) const;
+  std::size_t FetchText(const LineInputs& inputs, std::uint8_t* key);
+  std::size_t FetchGraphics(const LineInputs& inputs, bool eight_bit, std::uint8_t* key);
   void RenderText(const std::uint8_t* key, std::uint32_t* pixels, int width);
   void RenderGraphics256(const std::uint8_t* key, std::uint32_t* pixels, int width);
   void RenderGraphics16(const std::uint8_t* key, std::uint32_t* pixels, int width);
   // The attribute controller's 16 colours as pixels: palette, plane enable, colour select, PEL
-  // mask and DAC.
-  std::array<std::uint32_t, 16> ResolveColours16() const;
+  // mask and DAC. Resolved once for all the lines under one change stamp.
+  const std::array<std::uint32_t, 16>& Colours16(std::uint64_t change_stamp);
   // Where a panned line's pixels are drawn before the visible part is copied out.
   std::uint32_t* Scratch(std::size_t pixel_count);
   // Copies the visible part of a panned line and blanks what the fetch did not reach.
@@ -84,6 +82,9 @@ class LineRenderer {
   const PlanarMemory& memory_;
   Dac& dac_;
   std::vector<std::uint32_t> scratch_;
+  std::array<std::uint32_t, 16> colours16_{};
+  std::uint64_t colours16_stamp_ = 0;
+  bool colours16_valid_ = false;
 };
 
 }  // namespace pc

@@ -45,18 +45,18 @@ int PanDots(int panning, int dots_per_character) {
 
 }  // namespace
 
-std::size_t LineRenderer::FetchText(const ScanLinePosition& position, int characters,
-                                    std::uint8_t* key) const {
+std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key) {
+  const ScanLinePosition& position = inputs.position;
   const auto& crtc = registers_.crtc;
   const std::uint8_t mode = registers_.attribute[0x10];
   TextLineHeader header{};
-  const std::array<std::uint32_t, 16> colours = ResolveColours16();
+  const std::array<std::uint32_t, 16>& colours = Colours16(inputs.change_stamp);
   std::copy(colours.begin(), colours.end(), header.colours);
   header.kind = LineKind::kText;
   header.dots_per_character = (registers_.sequencer[1] & 0x01) ? 8 : 9;
   header.pan_dots =
       static_cast<std::uint8_t>(PanDots(position.pixel_panning, header.dots_per_character));
-  const int fetched = characters + (header.pan_dots != 0 ? 1 : 0);
+  const int fetched = inputs.characters + (header.pan_dots != 0 ? 1 : 0);
   header.characters = static_cast<std::uint16_t>(fetched);
   if (mode & 0x04) header.flags |= kTextLineGraphics;
   if (mode & 0x08) header.flags |= kTextBlinkEnabled;

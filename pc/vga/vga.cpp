@@ -140,7 +140,7 @@ void Vga::DrawLine(int line) {
       memory_.write_count() + direct_stores_.count + shown_register_changes_ + dac_.generation(),
       position, beam_.timing().display_characters};
   if (!frames_.Reuse(line, inputs)) {
-    const std::size_t length = renderer_.Fetch(position, inputs.characters, std::span(key_));
+    const std::size_t length = renderer_.Fetch(inputs, std::span(key_));
     frames_.DrawLine(line, inputs, std::span<const std::uint8_t>(key_.data(), length), renderer_);
   }
   AdvanceRowCounters(line);
