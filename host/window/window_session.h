@@ -24,9 +24,10 @@ namespace window {
 class WindowSession : public pc::MachineObserver, public pc::TimedDevice {
  public:
   // How often the host looks at the world, in machine time: the most the machine runs ahead.
-  // Each look is a sleep and a wake-up, after which the caches are cold; 10 ms keeps keys and
-  // pictures well within a frame of the machine and the sound queue near its 35 ms.
-  static constexpr pc::Picoseconds kPacerInterval = pc::Milliseconds(10);
+  // Each look is a sleep and a wake-up, which costs more than the work between them: 20 ms (a
+  // changed frame brings its own look) keeps keys within about a frame of the machine and the
+  // sound queue above 15 ms of its 35.
+  static constexpr pc::Picoseconds kPacerInterval = pc::Milliseconds(20);
 
   WindowSession(WindowDisplay& display, SoundOutput& sound, ScreenshotFiles& screenshots)
       : display_(display), sound_(sound), screenshots_(screenshots) {}
