@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/window/picture_placement.h"
+#include "host/window/row_band.h"
 
 namespace window {
 namespace {
@@ -75,9 +76,10 @@ bool WindowDisplay::OpenRenderer(std::string* error) {
   return true;
 }
 
-void WindowDisplay::SetPicture(int width, int height, std::span<const std::uint32_t> pixels) {
+void WindowDisplay::SetPicture(int width, int height, std::span<const std::uint32_t> pixels,
+                               std::span<const std::uint8_t> rows) {
   if (x11_) {
-    if (x11_->SetPicture(width, height, pixels)) return;
+    if (x11_->SetPicture(width, height, pixels, rows)) return;
     // The server would not share memory after all (a display on another machine): SDL draws.
     x11_.reset();
     std::string error;
@@ -88,7 +90,9 @@ void WindowDisplay::SetPicture(int width, int height, std::span<const std::uint3
   }
   if (renderer_ == nullptr) return;
   if (width <= 0 || height <= 0) return;
+  RowBand band = ChangedBand(rows, height);
   if (texture_ == nullptr || width != texture_width_ || height != texture_height_) {
+    band = {0, height};
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     // RGB888 is a 32-bit 0x00RRGGBB word in host order, the frame's own layout.
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -103,7 +107,11 @@ void WindowDisplay::SetPicture(int width, int height, std::span<const std::uint3
     texture_width_ = width;
     texture_height_ = height;
   }
-  SDL_UpdateTexture(texture_, nullptr, pixels.data(), width * static_cast<int>(sizeof(Uint32)));
+  if (band.end <= band.begin) return;
+  const SDL_Rect changed{0, band.begin, width, band.end - band.begin};
+  SDL_UpdateTexture(texture_, &changed,
+                    pixels.data() + static_cast<std::size_t>(band.begin) * width,
+                    width * static_cast<int>(sizeof(Uint32)));
 }
 
 void WindowDisplay::Draw() {

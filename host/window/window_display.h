@@ -28,8 +28,10 @@ class WindowDisplay {
   // subsystem must be initialised.
   bool Open(std::string* error);
 
-  // Takes a picture of width x height pixels (0x00RRGGBB) for the next Draw.
-  void SetPicture(int width, int height, std::span<const std::uint32_t> pixels);
+  // Takes a picture of width x height pixels (0x00RRGGBB) for the next Draw; of a picture of the
+  // same size as the last, only the rows marked 1 in `rows` are new.
+  void SetPicture(int width, int height, std::span<const std::uint32_t> pixels,
+                  std::span<const std::uint8_t> rows);
   // Draws the picture (or black before the first) into the window and shows it.
   void Draw();
   void ToggleFullscreen();

@@ -41,10 +41,22 @@ void WindowSession::OnFrame(const pc::Frame& frame) {
   // The frame before this one is still intact while this one is handed over.
   const pc::Frame* previous = newest_frame_;
   newest_frame_ = &frame;
-  if (previous != nullptr && previous->width == frame.width && previous->height == frame.height &&
-      std::memcmp(frame.pixels.data(), previous->pixels.data(),
-                  frame.pixels.size() * sizeof(std::uint32_t)) == 0)
-    return;
+  const auto height = static_cast<std::size_t>(std::max(frame.height, 0));
+  const bool same_size =
+      previous != nullptr && previous->width == frame.width && previous->height == frame.height;
+  if (!same_size || rows_to_show_.size() != height) rows_to_show_.assign(height, 1);
+  bool any_changed = !same_size;
+  const auto width = static_cast<std::size_t>(std::max(frame.width, 0));
+  for (std::size_t row = 0; row < height && same_size; ++row) {
+    const bool changed =
+        frame.rows_changed.size() == height
+            ? frame.rows_changed[row] != 0
+            : std::memcmp(frame.pixels.data() + row * width, previous->pixels.data() + row * width,
+                          width * sizeof(std::uint32_t)) != 0;
+    if (changed) rows_to_show_[row] = 1;
+    any_changed |= changed;
+  }
+  if (!any_changed) return;
   picture_changed_ = true;
   WakeAt(frame.time_ps);  // shown now, not at the pacer's next look
 }
@@ -59,7 +71,9 @@ pc::Picoseconds WindowSession::RunUntil(pc::Picoseconds now_ps) {
   sound_.Flush();
   Pace(now_ps);
   if (picture_changed_) {
-    display_.SetPicture(newest_frame_->width, newest_frame_->height, newest_frame_->pixels);
+    display_.SetPicture(newest_frame_->width, newest_frame_->height, newest_frame_->pixels,
+                        rows_to_show_);
+    std::fill(rows_to_show_.begin(), rows_to_show_.end(), 0);
     picture_changed_ = false;
     redraw_needed_ = true;
   }

@@ -60,6 +60,8 @@ class WindowSession : public pc::MachineObserver, public pc::TimedDevice {
   // finished, so it is shown and saved from where it lies, without a copy of its own.
   const pc::Frame* newest_frame_ = nullptr;
   bool picture_changed_ = false;
+  // The rows changed since the picture was last handed to the display, 1 each.
+  std::vector<std::uint8_t> rows_to_show_;
   bool redraw_needed_ = false;
 
   std::set<SDL_Scancode> held_keys_;       // down as far as the machine knows

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "host/window/picture_placement.h"
+#include "host/window/row_band.h"
 
 namespace window {
 namespace {
@@ -151,20 +152,26 @@ void X11Picture::FreeImage() {
   width_ = height_ = 0;
 }
 
-bool X11Picture::SetPicture(int width, int height, std::span<const std::uint32_t> pixels) {
+bool X11Picture::SetPicture(int width, int height, std::span<const std::uint32_t> pixels,
+                            std::span<const std::uint8_t> rows) {
   if (width <= 0 || height <= 0) return true;
+  bool every_row = rows.size() != static_cast<std::size_t>(height);
   if (width != width_ || height != height_) {
     FreeImage();
     if (!MakeImage(width, height)) return false;
+    every_row = true;
   }
+  const RowBand band = every_row ? RowBand{0, height} : ChangedBand(rows, height);
+  if (band.end <= band.begin) return true;
   Server& s = *server_;
   const auto row_bytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
-  for (int y = 0; y < height; ++y) {
+  for (int y = band.begin; y < band.end; ++y) {
+    if (!every_row && rows[static_cast<std::size_t>(y)] == 0) continue;
     std::memcpy(s.image->data + static_cast<std::size_t>(y) * s.image->bytes_per_line,
                 pixels.data() + static_cast<std::size_t>(y) * width, row_bytes);
   }
-  XShmPutImage(s.display, s.pixmap, s.gc, s.image, 0, 0, 0, 0, static_cast<unsigned>(width),
-               static_cast<unsigned>(height), False);
+  XShmPutImage(s.display, s.pixmap, s.gc, s.image, 0, band.begin, 0, band.begin,
+               static_cast<unsigned>(width), static_cast<unsigned>(band.end - band.begin), False);
   return true;
 }
 

@@ -20,9 +20,11 @@ class X11Picture {
   X11Picture(const X11Picture&) = delete;
   X11Picture& operator=(const X11Picture&) = delete;
 
-  // Takes a picture of width x height pixels (0x00RRGGBB) for the next Draw; false when no
-  // shared image of that size could be made (the server is on another machine).
-  bool SetPicture(int width, int height, std::span<const std::uint32_t> pixels);
+  // Takes a picture of width x height pixels (0x00RRGGBB) for the next Draw, of which only the
+  // rows marked 1 in `rows` are new unless the size changed; false when no shared image of that
+  // size could be made (the server is on another machine).
+  bool SetPicture(int width, int height, std::span<const std::uint32_t> pixels,
+                  std::span<const std::uint8_t> rows);
   // Draws the picture (or black before the first) into the window, letterboxed at 4:3.
   void Draw();
 

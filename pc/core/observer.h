@@ -15,6 +15,10 @@ struct Frame {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
+  // 1 for each row that may differ from the same row of the frame before, 0 for one known to be
+  // the same (every row 1 after a change of size); empty when not known. Lets a host pass on
+  // only what changed.
+  std::vector<std::uint8_t> rows_changed;
   std::uint64_t number = 0;  // frames counted from power-on, the first being 0
   Picoseconds time_ps = 0;   // when its display ended
 };
