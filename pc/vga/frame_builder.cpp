@@ -160,10 +160,28 @@ void FrameBuilder::DrawLine(int y, const LineInputs& inputs, std::span<const std
   buffer.key_lengths[y] = static_cast<std::uint32_t>(key.size());
 }
 
+void FrameBuilder::MarkChangedRows(Buffer& finished, const Buffer& before) {
+  std::vector<std::uint8_t>& changed = finished.frame.rows_changed;
+  const auto height = static_cast<std::size_t>(finished.frame.height);
+  changed.assign(height, 1);
+  if (before.frame.width != finished.frame.width || before.frame.height != finished.frame.height)
+    return;
+  // Equal inputs or equal keys give equal pixels; a row not known to either may have changed.
+  for (std::size_t row = 0; row < height; ++row) {
+    if (finished.key_lengths[row] == 0 || before.key_lengths[row] == 0) continue;
+    const bool same = finished.inputs[row] == before.inputs[row] ||
+                      KeyMatches(finished, static_cast<int>(row),
+                                 {before.keys.data() + row * kMaxLineKeyBytes,
+                                  before.key_lengths[row]});
+    changed[row] = same ? 0 : 1;
+  }
+}
+
 const Frame& FrameBuilder::FinishFrame(std::uint64_t number, Picoseconds time_ps) {
   Buffer& finished = frames_[drawing_];
   finished.frame.number = number;
   finished.frame.time_ps = time_ps;
+  MarkChangedRows(finished, frames_[1 - drawing_]);
   drawing_ = 1 - drawing_;
   return finished.frame;
 }

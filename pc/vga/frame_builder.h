@@ -54,6 +54,8 @@ class FrameBuilder {
   // The row of `buffer` drawn from `inputs`, or -1.
   static int FindRow(Buffer& buffer, const LineInputs& inputs);
   static bool KeyMatches(const Buffer& buffer, int y, std::span<const std::uint8_t> key);
+  // The finished frame's rows_changed, against the frame shown before it.
+  static void MarkChangedRows(Buffer& finished, const Buffer& before);
 
   std::array<Buffer, 2> frames_;
   int drawing_ = 0;

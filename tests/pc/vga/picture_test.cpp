@@ -1,5 +1,7 @@
 // The picture as the beam draws it: latch points, colours changed between scan lines, text cells
 // with the ninth-column rule, cursor and blink, and 256-colour addressing, doubling and panning.
+#include <algorithm>
+
 #include "tests/pc/vga/vga_fixture.h"
 
 namespace pc::testing {
@@ -111,6 +113,28 @@ TEST_F(PictureTest, StoreDuringTheDisplayShowsOnTheLinesBegunAfterIt) {
   EXPECT_EQ(Pixel(frame, 0, 151), kWhite);
   EXPECT_EQ(Pixel(frame, 0, 200), kWhite);
   EXPECT_EQ(Pixel(NextFrame(), 0, 100), kWhite);
+}
+
+TEST_F(PictureTest, FrameMarksTheRowsThatMayDifferFromTheFrameBefore) {
+  SetUpText([](int code, int) { return static_cast<std::uint8_t>(code); });
+  NextFrame();
+  const Frame& still = NextFrame();
+  ASSERT_EQ(still.rows_changed.size(), 400u);
+  EXPECT_EQ(std::count(still.rows_changed.begin(), still.rows_changed.end(), 1), 0);
+
+  // A character in text row 3 changes its scan lines 48-63; a colour every row shows, all rows.
+  PutCell(3, 10, 0x41, 0x07);
+  const Frame& one_row = NextFrame();
+  for (int y = 0; y < 400; ++y) EXPECT_EQ(one_row.rows_changed[y], y / 16 == 3 ? 1 : 0) << y;
+  SetDacEntry(0, 10, 10, 10);
+  const Frame& recoloured = NextFrame();
+  EXPECT_EQ(std::count(recoloured.rows_changed.begin(), recoloured.rows_changed.end(), 1), 400);
+
+  // A frame of another size: every row.
+  LoadRegisterSet(kMode13Registers);
+  const Frame& resized = NextFrame();
+  EXPECT_EQ(std::count(resized.rows_changed.begin(), resized.rows_changed.end(), 1),
+            resized.height);
 }
 
 TEST_F(PictureTest, NinthColumnRepeatsTheEighthOnlyForLineGraphics) {
