@@ -82,7 +82,7 @@ void FrameBuilder::CopyRow(const Buffer& from, int from_y, Buffer& to, int to_y)
   SetInputs(to, to_y, from.inputs[from_row]);
 }
 
-bool FrameBuilder::Reuse(int y, const LineInputs& inputs) {
+bool FrameBuilder::Reuse(int y, const LineInputs& inputs, LineRenderer& renderer) {
   Buffer& buffer = frames_[drawing_];
   if (y < 0 || y >= buffer.frame.height) return true;
   const std::size_t row = static_cast<std::size_t>(y);
@@ -96,16 +96,37 @@ bool FrameBuilder::Reuse(int y, const LineInputs& inputs) {
     return true;
   }
   Buffer& last = frames_[1 - drawing_];
-  if (last.frame.width != buffer.frame.width || last.rows_by_inputs.empty()) return false;
-  if (y < last.frame.height && last.key_lengths[row] != 0 && last.inputs[row] == inputs) {
-    CopyRow(last, y, buffer, y);
+  const bool last_usable = last.frame.width == buffer.frame.width && !last.rows_by_inputs.empty();
+  if (last_usable) {
+    if (y < last.frame.height && last.key_lengths[row] != 0 && last.inputs[row] == inputs) {
+      CopyRow(last, y, buffer, y);
+      return true;
+    }
+    // Equal inputs give equal pixels wherever the row lies.
+    const int found = FindRow(last, inputs);
+    if (found >= 0) {
+      CopyRow(last, found, buffer, y);
+      return true;
+    }
+  }
+  // A raster effect: the palette changed, but not the colours this row shows.
+  if (SameButForPalette(buffer, y, inputs, renderer)) {
+    SetInputs(buffer, y, inputs);
     return true;
   }
-  // Equal inputs give equal pixels wherever the row lies.
-  const int found = FindRow(last, inputs);
-  if (found < 0) return false;
-  CopyRow(last, found, buffer, y);
-  return true;
+  if (last_usable && y < last.frame.height && SameButForPalette(last, y, inputs, renderer)) {
+    CopyRow(last, y, buffer, y);
+    SetInputs(buffer, y, inputs);
+    return true;
+  }
+  return false;
+}
+
+bool FrameBuilder::SameButForPalette(const Buffer& buffer, int y, const LineInputs& inputs,
+                                     LineRenderer& renderer) {
+  const auto row = static_cast<std::size_t>(y);
+  return buffer.key_lengths[row] != 0 && buffer.inputs[row].SameButForPalette(inputs) &&
+         renderer.SameUnderThisPalette(buffer.keys.data() + row * kMaxLineKeyBytes, inputs);
 }
 
 namespace {
@@ -169,10 +190,10 @@ void FrameBuilder::MarkChangedRows(Buffer& finished, const Buffer& before) {
   // Equal inputs or equal keys give equal pixels; a row not known to either may have changed.
   for (std::size_t row = 0; row < height; ++row) {
     if (finished.key_lengths[row] == 0 || before.key_lengths[row] == 0) continue;
-    const bool same = finished.inputs[row] == before.inputs[row] ||
-                      KeyMatches(finished, static_cast<int>(row),
-                                 {before.keys.data() + row * kMaxLineKeyBytes,
-                                  before.key_lengths[row]});
+    const bool same =
+        finished.inputs[row] == before.inputs[row] ||
+        KeyMatches(finished, static_cast<int>(row),
+                   {before.keys.data() + row * kMaxLineKeyBytes, before.key_lengths[row]});
     changed[row] = same ? 0 : 1;
   }
 }

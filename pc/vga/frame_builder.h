@@ -24,7 +24,7 @@ class FrameBuilder {
   int height() const { return frames_[drawing_].frame.height; }
   // True if row `y` of the frame being drawn holds the pixels of `inputs` already or could take
   // them from the last frame, nothing having changed since either was drawn.
-  bool Reuse(int y, const LineInputs& inputs);
+  bool Reuse(int y, const LineInputs& inputs, LineRenderer& renderer);
   // Row `y` of the frame being drawn: the pixels of `key`, rendered only if no row to hand
   // already holds them.
   void DrawLine(int y, const LineInputs& inputs, std::span<const std::uint8_t> key,
@@ -56,6 +56,10 @@ class FrameBuilder {
   static bool KeyMatches(const Buffer& buffer, int y, std::span<const std::uint8_t> key);
   // The finished frame's rows_changed, against the frame shown before it.
   static void MarkChangedRows(Buffer& finished, const Buffer& before);
+  // Row `y` of `buffer` drawn from the same memory and registers as `inputs`, under a palette
+  // that gives it the same colours.
+  static bool SameButForPalette(const Buffer& buffer, int y, const LineInputs& inputs,
+                                LineRenderer& renderer);
 
   std::array<Buffer, 2> frames_;
   int drawing_ = 0;

@@ -2,6 +2,8 @@
 #include "pc/vga/line_renderer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "pc/vga/line_keys.h"
 
@@ -45,6 +47,22 @@ void LineRenderer::Render(const std::uint8_t* key, std::uint32_t* pixels, int wi
   }
   const std::uint32_t colour = ReadHeader<BlankLineHeader>(key).colour;
   for (int x = 0; x < width; ++x) pixels[x] = colour;
+}
+
+bool LineRenderer::SameUnderThisPalette(const std::uint8_t* key, const LineInputs& inputs) {
+  std::size_t colours_offset = 0;
+  switch (KindOf(key)) {
+    case LineKind::kText:
+      colours_offset = offsetof(TextLineHeader, colours);
+      break;
+    case LineKind::kGraphics16:
+      colours_offset = offsetof(GraphicsLineHeader, colours);
+      break;
+    default:
+      return false;  // a blank line's colour or a 256-colour line's whole palette
+  }
+  const std::array<std::uint32_t, 16>& colours = Colours16(inputs.change_stamp);
+  return std::memcmp(key + colours_offset, colours.data(), sizeof colours) == 0;
 }
 
 const std::array<std::uint32_t, 16>& LineRenderer::Colours16(std::uint64_t change_stamp) {

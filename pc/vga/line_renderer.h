@@ -28,13 +28,19 @@ struct ScanLinePosition {
 };
 
 // What decides a scan line's pixels short of fetching it: where it stands, and a stamp that
-// moves with every change to registers, palette or memory.
+// moves with every change to registers, palette or memory, of which the palette's own part.
 struct LineInputs {
   std::uint64_t change_stamp = 0;
+  std::uint64_t palette_generation = 0;
   ScanLinePosition position;
   int characters = 0;
 
   bool operator==(const LineInputs&) const = default;
+  // Equal but for the palette: the same memory and registers at the same place.
+  bool SameButForPalette(const LineInputs& other) const {
+    return change_stamp - palette_generation == other.change_stamp - other.palette_generation &&
+           position == other.position && characters == other.characters;
+  }
 };
 
 // The largest key: a header and 257 character clocks (one more for panning) of four bytes.
@@ -61,6 +67,11 @@ class LineRenderer {
   std::size_t Fetch(const LineInputs& inputs, std::span<std::uint8_t, kMaxLineKeyBytes> key);
   // Writes the `width` pixels of a key fetched a moment ago.
   void Render(const std::uint8_t* key, std::uint32_t* pixels, int width);
+  // Whether a key fetched under another palette, its memory and registers those of `inputs`,
+  // would be fetched the same now: true for a text or 16-colour key whose 16 colours the palette
+  // still gives. (Raster effects rewrite the palette every line, and a line is then only its
+  // colours.)
+  bool SameUnderThisPalette(const std::uint8_t* key, const LineInputs& inputs);
 
  private:
   std::size_t FetchBlank(std::uint32_t colour, std::uint8_t* key) const;

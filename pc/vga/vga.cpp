@@ -138,8 +138,8 @@ void Vga::DrawLine(int line) {
   position.blink_phase_on = !text || (mode & 0x08) == 0 || (frame & 0x10) == 0;
   const LineInputs inputs{
       memory_.write_count() + direct_stores_.count + shown_register_changes_ + dac_.generation(),
-      position, beam_.timing().display_characters};
-  if (!frames_.Reuse(line, inputs)) {
+      dac_.generation(), position, beam_.timing().display_characters};
+  if (!frames_.Reuse(line, inputs, renderer_)) {
     const std::size_t length = renderer_.Fetch(inputs, std::span(key_));
     frames_.DrawLine(line, inputs, std::span<const std::uint8_t>(key_.data(), length), renderer_);
   }

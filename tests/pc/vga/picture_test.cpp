@@ -122,13 +122,20 @@ TEST_F(PictureTest, FrameMarksTheRowsThatMayDifferFromTheFrameBefore) {
   ASSERT_EQ(still.rows_changed.size(), 400u);
   EXPECT_EQ(std::count(still.rows_changed.begin(), still.rows_changed.end(), 1), 0);
 
-  // A character in text row 3 changes its scan lines 48-63; a colour every row shows, all rows.
+  // A character in text row 3 changes its scan lines 48-63; a colour every row shows, all rows;
+  // a colour outside the 16 of text, none.
   PutCell(3, 10, 0x41, 0x07);
   const Frame& one_row = NextFrame();
   for (int y = 0; y < 400; ++y) EXPECT_EQ(one_row.rows_changed[y], y / 16 == 3 ? 1 : 0) << y;
   SetDacEntry(0, 10, 10, 10);
   const Frame& recoloured = NextFrame();
   EXPECT_EQ(std::count(recoloured.rows_changed.begin(), recoloured.rows_changed.end(), 1), 400);
+  EXPECT_EQ(Pixel(recoloured, 0, 0), 0x282828u);
+  const std::vector<std::uint32_t> before = recoloured.pixels;
+  SetDacEntry(100, 63, 0, 0);  // none of the 16 text colours
+  const Frame& unused_colour = NextFrame();
+  EXPECT_EQ(std::count(unused_colour.rows_changed.begin(), unused_colour.rows_changed.end(), 1), 0);
+  EXPECT_EQ(unused_colour.pixels, before);
 
   // A frame of another size: every row.
   LoadRegisterSet(kMode13Registers);
