@@ -18,6 +18,7 @@ void FrameBuilder::BeginFrame(int width, int height) {
   buffer.frame.pixels.assign(static_cast<std::size_t>(width) * height, 0u);
   buffer.keys.assign(static_cast<std::size_t>(height) * kMaxLineKeyBytes, 0);
   buffer.key_lengths.assign(static_cast<std::size_t>(height), 0);
+  buffer.key_fingerprints.assign(static_cast<std::size_t>(height), 0);
   buffer.inputs.assign(static_cast<std::size_t>(height), LineInputs{});
   buffer.rows_by_inputs.assign(std::bit_ceil(2 * static_cast<std::size_t>(height) + 1), 0);
 }
@@ -79,6 +80,7 @@ void FrameBuilder::CopyRow(const Buffer& from, int from_y, Buffer& to, int to_y)
   std::memcpy(to.keys.data() + to_row * kMaxLineKeyBytes,
               from.keys.data() + from_row * kMaxLineKeyBytes, from.key_lengths[from_row]);
   to.key_lengths[to_row] = from.key_lengths[from_row];
+  to.key_fingerprints[to_row] = from.key_fingerprints[from_row];
   SetInputs(to, to_y, from.inputs[from_row]);
 }
 
@@ -148,10 +150,30 @@ bool SameBytes(const std::uint8_t* first, const std::uint8_t* second, std::size_
   return true;
 }
 
+// Four lanes of multiply and xor, so that the words do not wait on one another.
+std::uint64_t Fingerprint(std::span<const std::uint8_t> key) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t lanes[4] = {1, 2, 3, 4};
+  std::size_t offset = 0;
+  for (; offset + 32 <= key.size(); offset += 32) {
+    for (int lane = 0; lane < 4; ++lane) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, key.data() + offset + 8 * lane, 8);
+      lanes[lane] = (lanes[lane] ^ word) * kMultiplier;
+    }
+  }
+  std::uint64_t tail[4] = {};
+  std::memcpy(tail, key.data() + offset, key.size() - offset);
+  std::uint64_t hash = key.size();
+  for (int lane = 0; lane < 4; ++lane) hash = (hash ^ lanes[lane] ^ tail[lane]) * kMultiplier;
+  return hash ^ (hash >> 29);
+}
+
 }  // namespace
 
-bool FrameBuilder::KeyMatches(const Buffer& buffer, int y, std::span<const std::uint8_t> key) {
-  return buffer.key_lengths[y] == key.size() &&
+bool FrameBuilder::KeyMatches(const Buffer& buffer, int y, std::span<const std::uint8_t> key,
+                              std::uint64_t fingerprint) {
+  return buffer.key_lengths[y] == key.size() && buffer.key_fingerprints[y] == fingerprint &&
          SameBytes(buffer.keys.data() + static_cast<std::size_t>(y) * kMaxLineKeyBytes, key.data(),
                    key.size());
 }
@@ -161,17 +183,18 @@ void FrameBuilder::DrawLine(int y, const LineInputs& inputs, std::span<const std
   Buffer& buffer = frames_[drawing_];
   if (y < 0 || y >= buffer.frame.height) return;
   SetInputs(buffer, y, inputs);
+  const std::uint64_t fingerprint = Fingerprint(key);
   // The row still shows this line from two frames ago: nothing to do.
-  if (KeyMatches(buffer, y, key)) return;
+  if (KeyMatches(buffer, y, key, fingerprint)) return;
 
   const std::size_t width = static_cast<std::size_t>(buffer.frame.width);
   std::uint32_t* row = buffer.frame.pixels.data() + static_cast<std::size_t>(y) * width;
   const Buffer& last = frames_[1 - drawing_];
-  if (y > 0 && KeyMatches(buffer, y - 1, key)) {
+  if (y > 0 && KeyMatches(buffer, y - 1, key, fingerprint)) {
     // A repeated scan line (line doubling, a blank band).
     std::memcpy(row, row - width, width * sizeof *row);
   } else if (last.frame.width == buffer.frame.width && y < last.frame.height &&
-             KeyMatches(last, y, key)) {
+             KeyMatches(last, y, key, fingerprint)) {
     std::memcpy(row, last.frame.pixels.data() + y * width, width * sizeof *row);
   } else {
     renderer.Render(key.data(), row, buffer.frame.width);
@@ -179,6 +202,7 @@ void FrameBuilder::DrawLine(int y, const LineInputs& inputs, std::span<const std
   std::memcpy(buffer.keys.data() + static_cast<std::size_t>(y) * kMaxLineKeyBytes, key.data(),
               key.size());
   buffer.key_lengths[y] = static_cast<std::uint32_t>(key.size());
+  buffer.key_fingerprints[y] = fingerprint;
 }
 
 void FrameBuilder::MarkChangedRows(Buffer& finished, const Buffer& before) {
@@ -193,7 +217,8 @@ void FrameBuilder::MarkChangedRows(Buffer& finished, const Buffer& before) {
     const bool same =
         finished.inputs[row] == before.inputs[row] ||
         KeyMatches(finished, static_cast<int>(row),
-                   {before.keys.data() + row * kMaxLineKeyBytes, before.key_lengths[row]});
+                   {before.keys.data() + row * kMaxLineKeyBytes, before.key_lengths[row]},
+                   before.key_fingerprints[row]);
     changed[row] = same ? 0 : 1;
   }
 }

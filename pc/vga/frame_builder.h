@@ -39,6 +39,9 @@ class FrameBuilder {
     Frame frame;
     std::vector<std::uint8_t> keys;          // kMaxLineKeyBytes a row
     std::vector<std::uint32_t> key_lengths;  // 0: the row holds nothing known
+    // A hash of each row's key: most keys that differ are told apart here, without reading the
+    // stored key, which the pixels drawn since have mostly pushed out of the cache.
+    std::vector<std::uint64_t> key_fingerprints;
     std::vector<LineInputs> inputs;
     // The rows by their inputs, open addressing on a hash of them: row + 1, 0 for an empty slot.
     // Built only when the next frame first looks a row up: most frames never do.
@@ -53,7 +56,8 @@ class FrameBuilder {
   static void IndexRows(Buffer& buffer);
   // The row of `buffer` drawn from `inputs`, or -1.
   static int FindRow(Buffer& buffer, const LineInputs& inputs);
-  static bool KeyMatches(const Buffer& buffer, int y, std::span<const std::uint8_t> key);
+  static bool KeyMatches(const Buffer& buffer, int y, std::span<const std::uint8_t> key,
+                         std::uint64_t fingerprint);
   // The finished frame's rows_changed, against the frame shown before it.
   static void MarkChangedRows(Buffer& finished, const Buffer& before);
   // Row `y` of `buffer` drawn from the same memory and registers as `inputs`, under a palette
