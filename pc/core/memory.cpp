@@ -1,6 +1,7 @@
 // Block operations of the address space.
 #include "pc/core/memory.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace pc {
@@ -12,7 +13,27 @@ void Memory::Move(std::uint32_t destination, std::uint32_t source, std::uint32_t
 }
 
 void Memory::Fill(std::uint32_t destination, std::uint32_t count, std::uint8_t value) {
-  for (std::uint32_t i = 0; i < count; ++i) Write((destination + i) & (kSize - 1), value);
+  for (std::uint32_t done = 0; done < count;) {
+    const std::uint32_t linear = (destination + done) & (kSize - 1);
+    if (!InVideoWindow(linear)) {
+      ram_[linear] = value;
+      ++done;
+      continue;
+    }
+    // What the adapter lets through goes in one run, checked once: as byte stores would.
+    const std::uint32_t offset = linear - kVideoWindowStart;
+    const VideoMemory::DirectStores& direct = *direct_;
+    if (direct.bytes != nullptr && now_ps_ < direct.until_ps && offset < direct.size) {
+      const std::uint32_t run = std::min(count - done, direct.size - offset);
+      for (std::uint32_t at = offset; at < offset + run; ++at)
+        direct.bytes[((at & ~3u) << 2) + (at & 3)] = value;
+      direct_->count += run;
+      done += run;
+      continue;
+    }
+    video_->WriteVideoMemory(offset, value);
+    ++done;
+  }
 }
 
 }  // namespace pc

@@ -57,6 +57,32 @@ TEST_F(MemoryTest, WordStoresLandAsTheirTwoByteStores) {
   }
 }
 
+TEST_F(MemoryTest, FillsLandAsTheirByteStores) {
+  // Chained: from RAM below the window into it, and one byte past the 64 KiB of mode 13h's map.
+  LoadRegisterSet(kMode13Registers);
+  machine_.memory().Fill(0x9FFF8, 0x18, 0x3C);
+  for (std::uint32_t linear = 0x9FFF8; linear < 0xA0000; ++linear)
+    EXPECT_EQ(machine_.memory().ram()[linear], 0x3C) << linear;
+  for (std::uint32_t offset = 0; offset < 0x10; ++offset)
+    EXPECT_EQ(Plane(offset & 3, offset & ~3u), 0x3C) << offset;
+  EXPECT_EQ(Plane(0, 0x10), 0);
+  WriteIndexed(0x3CE, 0x06, 0x01);  // the 128 KiB map: A0000h-BFFFFh
+  machine_.memory().Fill(0xAFFFE, 3, 0x5D);
+  EXPECT_EQ(Plane(2, 0xFFFC), 0x5D);
+  EXPECT_EQ(Plane(3, 0xFFFC), 0x5D);
+  EXPECT_EQ(Plane(0, 0x0000), 0x5D);  // offset 10000h wraps to the planes' start
+
+  // Planar, two planes enabled: each byte to planes 0 and 1 at its own address.
+  Planar();
+  WriteIndexed(0x3C4, 0x02, 0x03);
+  machine_.memory().Fill(0xA0100, 4, 0x81);
+  for (std::uint32_t address = 0x100; address < 0x104; ++address) {
+    EXPECT_EQ(Plane(0, address), 0x81);
+    EXPECT_EQ(Plane(1, address), 0x81);
+    EXPECT_EQ(Plane(2, address), 0);
+  }
+}
+
 TEST_F(MemoryTest, OddEvenSendsEvenBytesToPlane0AndOddToPlane1) {
   LoadRegisterSet(kMode03Registers);
   Store(0xB8000 + 0x0A0, 'A');
