@@ -223,11 +223,16 @@ void FrameBuilder::MarkChangedRows(Buffer& finished, const Buffer& before) {
   }
 }
 
-const Frame& FrameBuilder::FinishFrame(std::uint64_t number, Picoseconds time_ps) {
+const Frame& FrameBuilder::FinishFrame(std::uint64_t number, Picoseconds time_ps,
+                                       bool mark_changed_rows) {
   Buffer& finished = frames_[drawing_];
   finished.frame.number = number;
   finished.frame.time_ps = time_ps;
-  MarkChangedRows(finished, frames_[1 - drawing_]);
+  if (mark_changed_rows) {
+    MarkChangedRows(finished, frames_[1 - drawing_]);
+  } else {
+    finished.frame.rows_changed.clear();
+  }
   drawing_ = 1 - drawing_;
   return finished.frame;
 }

@@ -120,8 +120,10 @@ void Vga::StartFrame(Picoseconds time_ps) {
 
 void Vga::FinishFrame(Picoseconds time_ps) {
   frame_finished_ = true;
-  const Frame& frame = frames_.FinishFrame(frames_finished_++, time_ps);
-  if (MachineObserver* observer = machine_.observer()) observer->OnFrame(frame);
+  MachineObserver* observer = machine_.observer();
+  const Frame& frame = frames_.FinishFrame(frames_finished_++, time_ps,
+                                           observer != nullptr && observer->WantsChangedRows());
+  if (observer != nullptr) observer->OnFrame(frame);
 }
 
 void Vga::DrawLine(int line) {
