@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "pc/vga/line_keys.h"
+
 namespace pc {
 
 FrameBuilder::FrameBuilder() = default;
@@ -19,6 +21,7 @@ void FrameBuilder::BeginFrame(int width, int height) {
   buffer.keys.assign(static_cast<std::size_t>(height) * kMaxLineKeyBytes, 0);
   buffer.key_lengths.assign(static_cast<std::size_t>(height), 0);
   buffer.key_fingerprints.assign(static_cast<std::size_t>(height), 0);
+  buffer.colour_fingerprints.assign(static_cast<std::size_t>(height), 0);
   buffer.inputs.assign(static_cast<std::size_t>(height), LineInputs{});
   buffer.rows_by_inputs.assign(std::bit_ceil(2 * static_cast<std::size_t>(height) + 1), 0);
 }
@@ -81,6 +84,7 @@ void FrameBuilder::CopyRow(const Buffer& from, int from_y, Buffer& to, int to_y)
               from.keys.data() + from_row * kMaxLineKeyBytes, from.key_lengths[from_row]);
   to.key_lengths[to_row] = from.key_lengths[from_row];
   to.key_fingerprints[to_row] = from.key_fingerprints[from_row];
+  to.colour_fingerprints[to_row] = from.colour_fingerprints[from_row];
   SetInputs(to, to_y, from.inputs[from_row]);
 }
 
@@ -128,7 +132,8 @@ bool FrameBuilder::SameButForPalette(const Buffer& buffer, int y, const LineInpu
                                      LineRenderer& renderer) {
   const auto row = static_cast<std::size_t>(y);
   return buffer.key_lengths[row] != 0 && buffer.inputs[row].SameButForPalette(inputs) &&
-         renderer.SameUnderThisPalette(buffer.keys.data() + row * kMaxLineKeyBytes, inputs);
+         renderer.SameUnderThisPalette(buffer.keys.data() + row * kMaxLineKeyBytes,
+                                       buffer.colour_fingerprints[row], inputs);
 }
 
 namespace {
@@ -150,25 +155,6 @@ bool SameBytes(const std::uint8_t* first, const std::uint8_t* second, std::size_
   return true;
 }
 
-// Four lanes of multiply and xor, so that the words do not wait on one another.
-std::uint64_t Fingerprint(std::span<const std::uint8_t> key) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-  std::uint64_t lanes[4] = {1, 2, 3, 4};
-  std::size_t offset = 0;
-  for (; offset + 32 <= key.size(); offset += 32) {
-    for (int lane = 0; lane < 4; ++lane) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, key.data() + offset + 8 * lane, 8);
-      lanes[lane] = (lanes[lane] ^ word) * kMultiplier;
-    }
-  }
-  std::uint64_t tail[4] = {};
-  std::memcpy(tail, key.data() + offset, key.size() - offset);
-  std::uint64_t hash = key.size();
-  for (int lane = 0; lane < 4; ++lane) hash = (hash ^ lanes[lane] ^ tail[lane]) * kMultiplier;
-  return hash ^ (hash >> 29);
-}
-
 }  // namespace
 
 bool FrameBuilder::KeyMatches(const Buffer& buffer, int y, std::span<const std::uint8_t> key,
@@ -183,7 +169,7 @@ void FrameBuilder::DrawLine(int y, const LineInputs& inputs, std::span<const std
   Buffer& buffer = frames_[drawing_];
   if (y < 0 || y >= buffer.frame.height) return;
   SetInputs(buffer, y, inputs);
-  const std::uint64_t fingerprint = Fingerprint(key);
+  const std::uint64_t fingerprint = KeyFingerprint(key);
   // The row still shows this line from two frames ago: nothing to do.
   if (KeyMatches(buffer, y, key, fingerprint)) return;
 
@@ -203,6 +189,7 @@ void FrameBuilder::DrawLine(int y, const LineInputs& inputs, std::span<const std
               key.size());
   buffer.key_lengths[y] = static_cast<std::uint32_t>(key.size());
   buffer.key_fingerprints[y] = fingerprint;
+  buffer.colour_fingerprints[y] = renderer.ColoursFingerprint(key.data());
 }
 
 void FrameBuilder::MarkChangedRows(Buffer& finished, const Buffer& before) {

@@ -43,6 +43,9 @@ class FrameBuilder {
     // A hash of each row's key: most keys that differ are told apart here, without reading the
     // stored key, which the pixels drawn since have mostly pushed out of the cache.
     std::vector<std::uint64_t> key_fingerprints;
+    // The renderer's hash of each row's colours, so that a palette change is checked against them
+    // without reading the stored key either.
+    std::vector<std::uint64_t> colour_fingerprints;
     std::vector<LineInputs> inputs;
     // The rows by their inputs, open addressing on a hash of them: row + 1, 0 for an empty slot.
     // Built only when the next frame first looks a row up: most frames never do.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 #include "pc/vga/line_renderer.h"
@@ -66,6 +67,34 @@ template <class Header>
 std::uint8_t* WriteHeader(const Header& header, std::uint8_t* key) {
   std::memcpy(key, &header, sizeof header);
   return key + sizeof header;
+}
+
+// A hash of key bytes: four lanes of multiply and xor, so that the words do not wait on one
+// another.
+inline std::uint64_t KeyFingerprint(std::span<const std::uint8_t> key) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t lanes[4] = {1, 2, 3, 4};
+  std::size_t offset = 0;
+  for (; offset + 32 <= key.size(); offset += 32) {
+    for (int lane = 0; lane < 4; ++lane) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, key.data() + offset + 8 * lane, 8);
+      lanes[lane] = (lanes[lane] ^ word) * kMultiplier;
+    }
+  }
+  // The tail in whole words and then bytes: a copy of a variable length would be a call.
+  std::uint64_t tail = 0;
+  for (; offset + 8 <= key.size(); offset += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, key.data() + offset, 8);
+    tail = (tail ^ word) * kMultiplier;
+  }
+  for (int shift = 0; offset < key.size(); ++offset, shift += 8) {
+    tail ^= std::uint64_t{key[offset]} << shift;
+  }
+  std::uint64_t hash = (key.size() ^ tail) * kMultiplier;
+  for (const std::uint64_t lane : lanes) hash = (hash ^ lane) * kMultiplier;
+  return hash ^ (hash >> 29);
 }
 
 }  // namespace pc

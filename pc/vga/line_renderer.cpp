@@ -49,20 +49,37 @@ void LineRenderer::Render(const std::uint8_t* key, std::uint32_t* pixels, int wi
   for (int x = 0; x < width; ++x) pixels[x] = colour;
 }
 
-bool LineRenderer::SameUnderThisPalette(const std::uint8_t* key, const LineInputs& inputs) {
-  std::size_t colours_offset = 0;
+namespace {
+
+// Where a key keeps its 16 colours, or 0 for a blank line's colour or a 256-colour line, which
+// name no 16 colours.
+std::size_t ColoursOffset(const std::uint8_t* key) {
   switch (KindOf(key)) {
     case LineKind::kText:
-      colours_offset = offsetof(TextLineHeader, colours);
-      break;
+      return offsetof(TextLineHeader, colours);
     case LineKind::kGraphics16:
-      colours_offset = offsetof(GraphicsLineHeader, colours);
-      break;
+      return offsetof(GraphicsLineHeader, colours);
     default:
-      return false;  // a blank line's colour or a 256-colour line's whole palette
+      return 0;
   }
+}
+
+constexpr std::size_t kColours16Bytes = 16 * sizeof(std::uint32_t);
+
+}  // namespace
+
+std::uint64_t LineRenderer::ColoursFingerprint(const std::uint8_t* key) const {
+  const std::size_t offset = ColoursOffset(key);
+  return offset == 0 ? 0 : KeyFingerprint({key + offset, kColours16Bytes});
+}
+
+bool LineRenderer::SameUnderThisPalette(const std::uint8_t* key, std::uint64_t colours_fingerprint,
+                                        const LineInputs& inputs) {
+  if (colours_fingerprint == 0) return false;
   const std::array<std::uint32_t, 16>& colours = Colours16(inputs.change_stamp);
-  return std::memcmp(key + colours_offset, colours.data(), sizeof colours) == 0;
+  if (colours_fingerprint != colours16_fingerprint_) return false;
+  const std::size_t offset = ColoursOffset(key);
+  return offset != 0 && std::memcmp(key + offset, colours.data(), kColours16Bytes) == 0;
 }
 
 const std::array<std::uint32_t, 16>& LineRenderer::Colours16(std::uint64_t change_stamp) {
@@ -83,6 +100,8 @@ const std::array<std::uint32_t, 16>& LineRenderer::Colours16(std::uint64_t chang
     index = static_cast<std::uint8_t>(index | ((colour_select & 0x0C) << 4));
     colours16_[input] = dac_.PixelOf(index);
   }
+  colours16_fingerprint_ =
+      KeyFingerprint({reinterpret_cast<const std::uint8_t*>(colours16_.data()), kColours16Bytes});
   return colours16_;
 }
 

@@ -56,6 +56,12 @@ inline void StorePixels4(std::uint32_t* pixels, Pixels4 four) {
   std::memcpy(pixels, &four, sizeof four);
 }
 
+// A text attribute's background as four dots and the difference to its foreground.
+struct CellColours {
+  Pixels4 background;
+  Pixels4 difference;
+};
+
 enum class LineKind : std::uint8_t { kBlank = 1, kText, kGraphics256, kGraphics16 };
 
 class LineRenderer {
@@ -71,7 +77,12 @@ class LineRenderer {
   // would be fetched the same now: true for a text or 16-colour key whose 16 colours the palette
   // still gives. (Raster effects rewrite the palette every line, and a line is then only its
   // colours.)
-  bool SameUnderThisPalette(const std::uint8_t* key, const LineInputs& inputs);
+  // `colours_fingerprint` is the key's ColoursFingerprint: checked first, it spares reading a
+  // stored key that the cache has mostly lost.
+  bool SameUnderThisPalette(const std::uint8_t* key, std::uint64_t colours_fingerprint,
+                            const LineInputs& inputs);
+  // A hash of a text or 16-colour key's colours; 0 for a key that no other palette keeps.
+  std::uint64_t ColoursFingerprint(const std::uint8_t* key) const;
 
  private:
   std::size_t FetchBlank(std::uint32_t colour, std::uint8_t* key) const;
@@ -83,6 +94,9 @@ class LineRenderer {
   // The attribute controller's 16 colours as pixels: palette, plane enable, colour select, PEL
   // mask and DAC. Resolved once for all the lines under one change stamp.
   const std::array<std::uint32_t, 16>& Colours16(std::uint64_t change_stamp);
+  // The cell colours for a text line's 16 colours, made again only when those change.
+  const std::array<CellColours, 256>& TextCellColours(const std::uint32_t* colours,
+                                                      std::uint8_t background_mask);
   // Where a panned line's pixels are drawn before the visible part is copied out.
   std::uint32_t* Scratch(std::size_t pixel_count);
   // Copies the visible part of a panned line and blanks what the fetch did not reach.
@@ -95,6 +109,10 @@ class LineRenderer {
   std::vector<std::uint32_t> scratch_;
   std::array<std::uint32_t, 16> colours16_{};
   std::uint64_t colours16_stamp_ = 0;
+  std::uint64_t colours16_fingerprint_ = 0;
+  std::array<CellColours, 256> text_cell_colours_{};
+  std::array<std::uint32_t, 16> text_cell_colours_from_{};
+  std::uint8_t text_cell_colours_mask_ = 0;  // 0 until the first text line
   bool colours16_valid_ = false;
 };
 

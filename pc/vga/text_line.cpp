@@ -29,12 +29,10 @@ constexpr std::array<Pixels4, 16> kNibbleMasks = [] {
 // One cell's dots: the pattern's set bits in the foreground, the rest in the background, and with
 // nine dots a ninth of either colour.
 inline void DrawCell(std::uint32_t* dots, int dot_count, std::uint8_t pattern, bool ninth,
-                     std::uint32_t foreground, std::uint32_t background) {
-  const Pixels4 background4 = Splat(background);
-  const Pixels4 difference4 = Splat(foreground ^ background);
-  StorePixels4(dots, background4 ^ (difference4 & kNibbleMasks[pattern >> 4]));
-  StorePixels4(dots + 4, background4 ^ (difference4 & kNibbleMasks[pattern & 0x0F]));
-  if (dot_count == 9) dots[8] = ninth ? foreground : background;
+                     const CellColours& colours) {
+  StorePixels4(dots, colours.background ^ (colours.difference & kNibbleMasks[pattern >> 4]));
+  StorePixels4(dots + 4, colours.background ^ (colours.difference & kNibbleMasks[pattern & 0x0F]));
+  if (dot_count == 9) dots[8] = colours.background[0] ^ (ninth ? colours.difference[0] : 0u);
 }
 
 // Panning moves a 9-dot line by 1-8 dots for the values 0-7 and not at all for 8.
@@ -112,6 +110,22 @@ std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key)
   return static_cast<std::size_t>(cells - key);
 }
 
+const std::array<CellColours, 256>& LineRenderer::TextCellColours(const std::uint32_t* colours,
+                                                                  std::uint8_t background_mask) {
+  if (background_mask == text_cell_colours_mask_ &&
+      std::equal(text_cell_colours_from_.begin(), text_cell_colours_from_.end(), colours)) {
+    return text_cell_colours_;
+  }
+  text_cell_colours_mask_ = background_mask;
+  std::copy(colours, colours + 16, text_cell_colours_from_.begin());
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    const std::uint32_t foreground = colours[attribute & 0x0F];
+    const std::uint32_t background = colours[(attribute >> 4) & background_mask];
+    text_cell_colours_[attribute] = {Splat(background), Splat(foreground ^ background)};
+  }
+  return text_cell_colours_;
+}
+
 void LineRenderer::RenderText(const std::uint8_t* key, std::uint32_t* pixels, int width) {
   const TextLineHeader header = ReadHeader<TextLineHeader>(key);
   const std::uint8_t* const cells = key + sizeof header;
@@ -124,7 +138,7 @@ void LineRenderer::RenderText(const std::uint8_t* key, std::uint32_t* pixels, in
   const std::uint8_t background_mask = blink ? 0x07 : 0x0F;
   // Plain locals in the loop: the pixel stores could alias anything reached through a reference.
   const int characters = header.characters;
-  const std::uint32_t* const colours = header.colours;
+  const CellColours* const colours = TextCellColours(header.colours, background_mask).data();
   // The ninth dot repeats the eighth only for the line-drawing characters C0h-DFh.
   const int line_drawing_codes = (header.flags & kTextLineGraphics) ? 0xC0 : -1;
 
@@ -135,8 +149,7 @@ void LineRenderer::RenderText(const std::uint8_t* key, std::uint32_t* pixels, in
     const std::uint8_t attribute = cell[1];
     const std::uint8_t pattern = cell[2];
     const bool ninth = (code & 0xE0) == line_drawing_codes && (pattern & 0x01) != 0;
-    DrawCell(cell_dots, dots, pattern, ninth, colours[attribute & 0x0F],
-             colours[(attribute >> 4) & background_mask]);
+    DrawCell(cell_dots, dots, pattern, ninth, colours[attribute]);
     cell += kTextCellBytes;
     cell_dots += dots;
   }
@@ -144,8 +157,7 @@ void LineRenderer::RenderText(const std::uint8_t* key, std::uint32_t* pixels, in
   // characters, the underline, and last the cursor, which covers either.
   auto draw_over = [&](int column, std::uint8_t pattern) {
     const std::uint8_t attribute = cells[column * kTextCellBytes + 1];
-    DrawCell(out + column * dots, dots, pattern, pattern != 0, colours[attribute & 0x0F],
-             colours[(attribute >> 4) & background_mask]);
+    DrawCell(out + column * dots, dots, pattern, pattern != 0, colours[attribute]);
   };
   if (blinking_hidden || underline_line) {
     for (int column = 0; column < characters; ++column) {
