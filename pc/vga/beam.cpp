@@ -43,19 +43,26 @@ void Beam::StartFrame(Picoseconds time_ps, const DisplayTiming& timing) {
   }
   status_from_ps_ = 0;
   status_until_ps_ = 0;
+  status_line_ = 0;
 }
 
 std::uint8_t Beam::ComputeStatus(Picoseconds now_ps) {
   // The last line begun by now (the first when none has, the last when the frame is over):
-  // estimated, then settled against the lines' own starts.
+  // a poll has mostly moved on by a line or none since the last answer, else estimated; then
+  // settled against the lines' own starts.
   const int last_line = timing_.lines_per_frame - 1;
   int line = 0;
   if (now_ps > line_start_ps_[0]) {
-    const double estimate = static_cast<double>(now_ps - line_start_ps_[0]) * lines_per_ps_;
-    line = static_cast<int>(std::min<double>(estimate, last_line));
+    line = status_line_;
+    if (line > last_line || line_start_ps_[line] > now_ps ||
+        (line + 2 <= last_line && line_start_ps_[line + 2] <= now_ps)) {
+      const double estimate = static_cast<double>(now_ps - line_start_ps_[0]) * lines_per_ps_;
+      line = static_cast<int>(std::min<double>(estimate, last_line));
+    }
     while (line < last_line && line_start_ps_[line + 1] <= now_ps) ++line;
     while (line > 0 && line_start_ps_[line] > now_ps) --line;
   }
+  status_line_ = line;
 
   const bool retrace =
       line >= timing_.vertical_retrace_start && line < timing_.vertical_retrace_end;

@@ -73,6 +73,7 @@ class Beam {
   Picoseconds status_from_ps_ = 0;
   Picoseconds status_until_ps_ = 0;
   std::uint8_t status_ = 0;
+  int status_line_ = 0;  // the line of the last answer
 };
 
 }  // namespace pc
