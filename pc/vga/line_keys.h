@@ -2,6 +2,7 @@
 // followed by the line's character clocks.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -33,6 +34,8 @@ inline constexpr std::uint8_t kTextBlinkEnabled = 0x02;
 // Blinking characters on the line in the phase that hides them.
 inline constexpr std::uint8_t kTextBlinkHidden = 0x04;
 inline constexpr std::uint8_t kTextUnderlineLine = 0x08;
+// Line graphics on, and line-drawing characters (C0h-DFh) on the line.
+inline constexpr std::uint8_t kTextLineDrawingCharacters = 0x10;
 inline constexpr std::size_t kTextCellBytes = 3;
 
 // Followed by `characters` four-plane cells. A 256-colour line names its colours by the DAC's
@@ -69,8 +72,8 @@ std::uint8_t* WriteHeader(const Header& header, std::uint8_t* key) {
   return key + sizeof header;
 }
 
-// A hash of key bytes: four lanes of multiply and xor, so that the words do not wait on one
-// another.
+// A hash of key bytes: four lanes of rotate and add, so that the words do not wait on one another
+// nor on a multiplication; only the end mixes.
 inline std::uint64_t KeyFingerprint(std::span<const std::uint8_t> key) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
   std::uint64_t lanes[4] = {1, 2, 3, 4};
@@ -79,7 +82,7 @@ inline std::uint64_t KeyFingerprint(std::span<const std::uint8_t> key) {
     for (int lane = 0; lane < 4; ++lane) {
       std::uint64_t word = 0;
       std::memcpy(&word, key.data() + offset + 8 * lane, 8);
-      lanes[lane] = (lanes[lane] ^ word) * kMultiplier;
+      lanes[lane] = std::rotl(lanes[lane], 29) + word;
     }
   }
   // The tail in whole words and then bytes: a copy of a variable length would be a call.
@@ -87,7 +90,7 @@ inline std::uint64_t KeyFingerprint(std::span<const std::uint8_t> key) {
   for (; offset + 8 <= key.size(); offset += 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, key.data() + offset, 8);
-    tail = (tail ^ word) * kMultiplier;
+    tail = std::rotl(tail, 29) + word;
   }
   for (int shift = 0; offset < key.size(); ++offset, shift += 8) {
     tail ^= std::uint64_t{key[offset]} << shift;

@@ -16,23 +16,31 @@
 namespace pc {
 namespace {
 
-// For each half of a pattern byte, all-ones for each set bit, leftmost dot in the first lane.
-constexpr std::array<Pixels4, 16> kNibbleMasks = [] {
-  std::array<Pixels4, 16> masks{};
-  for (unsigned nibble = 0; nibble < 16; ++nibble) {
-    auto dot = [nibble](int index) { return ((nibble << index) & 0x08) ? ~0u : 0u; };
-    masks[nibble] = Pixels4{dot(0), dot(1), dot(2), dot(3)};
+// For each pattern byte, all-ones for each set bit, leftmost dot in the first lane of the first
+// four.
+struct DotMasks {
+  Pixels4 left;
+  Pixels4 right;
+};
+constexpr std::array<DotMasks, 256> kDotMasks = [] {
+  std::array<DotMasks, 256> masks{};
+  for (unsigned pattern = 0; pattern < 256; ++pattern) {
+    auto dot = [pattern](int index) { return ((pattern << index) & 0x80) ? ~0u : 0u; };
+    masks[pattern] = {Pixels4{dot(0), dot(1), dot(2), dot(3)},
+                      Pixels4{dot(4), dot(5), dot(6), dot(7)}};
   }
   return masks;
 }();
 
-// One cell's dots: the pattern's set bits in the foreground, the rest in the background, and with
-// nine dots a ninth of either colour.
-inline void DrawCell(std::uint32_t* dots, int dot_count, std::uint8_t pattern, bool ninth,
-                     const CellColours& colours) {
-  StorePixels4(dots, colours.background ^ (colours.difference & kNibbleMasks[pattern >> 4]));
-  StorePixels4(dots + 4, colours.background ^ (colours.difference & kNibbleMasks[pattern & 0x0F]));
-  if (dot_count == 9) dots[8] = colours.background[0] ^ (ninth ? colours.difference[0] : 0u);
+// One cell's eight dots: the pattern's set bits in the foreground, the rest in the background.
+inline void DrawEightDots(std::uint32_t* dots, std::uint8_t pattern, const CellColours& colours) {
+  const DotMasks& masks = kDotMasks[pattern];
+  StorePixels4(dots, colours.background ^ (colours.difference & masks.left));
+  StorePixels4(dots + 4, colours.background ^ (colours.difference & masks.right));
+}
+
+std::uint32_t Foreground(const CellColours& colours) {
+  return colours.background[0] ^ colours.difference[0];
 }
 
 // Panning moves a 9-dot line by 1-8 dots for the values 0-7 and not at all for 8.
@@ -74,6 +82,7 @@ std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key)
   std::uint8_t* const first_cell = key + sizeof header;
   std::uint8_t* cells = first_cell;
   std::uint8_t attributes_ored = 0;
+  bool line_drawing_seen = false;
   const DisplayAddress addressing(registers_, position.row_scan);
   const std::uint32_t map_a = registers_.character_map_a_offset() + position.row_scan;
   const std::uint32_t map_b = registers_.character_map_b_offset() + position.row_scan;
@@ -92,6 +101,7 @@ std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key)
     const std::uint32_t packed = (cell & 0xFFFF) | pattern << 16;
     std::memcpy(cells, &packed, sizeof packed);
     attributes_ored |= attribute;
+    line_drawing_seen |= (code & 0xE0) == 0xC0;
     cells += kTextCellBytes;
   };
   if (addressing.EvenlySpaced(position.row_start, fetched, first, step)) {
@@ -105,6 +115,9 @@ std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key)
   // The blink phase matters only to a line with blinking characters on it.
   if ((header.flags & kTextBlinkEnabled) && (attributes_ored & 0x80) && !position.blink_phase_on) {
     header.flags |= kTextBlinkHidden;
+  }
+  if ((header.flags & kTextLineGraphics) && line_drawing_seen) {
+    header.flags |= kTextLineDrawingCharacters;
   }
   WriteHeader(header, key);
   return static_cast<std::size_t>(cells - key);
@@ -139,38 +152,50 @@ void LineRenderer::RenderText(const std::uint8_t* key, std::uint32_t* pixels, in
   // Plain locals in the loop: the pixel stores could alias anything reached through a reference.
   const int characters = header.characters;
   const CellColours* const colours = TextCellColours(header.colours, background_mask).data();
-  // The ninth dot repeats the eighth only for the line-drawing characters C0h-DFh.
-  const int line_drawing_codes = (header.flags & kTextLineGraphics) ? 0xC0 : -1;
 
+  // The common cells: eight dots of the pattern and a ninth of the background. The rest are drawn
+  // over afterwards, so that this loop stays short.
   const std::uint8_t* cell = cells;
   std::uint32_t* cell_dots = out;
-  for (int column = 0; column < characters; ++column) {
-    const std::uint8_t code = cell[0];
-    const std::uint8_t attribute = cell[1];
-    const std::uint8_t pattern = cell[2];
-    const bool ninth = (code & 0xE0) == line_drawing_codes && (pattern & 0x01) != 0;
-    DrawCell(cell_dots, dots, pattern, ninth, colours[attribute]);
-    cell += kTextCellBytes;
-    cell_dots += dots;
+  if (dots == 9) {
+    for (int column = 0; column < characters; ++column, cell += kTextCellBytes, cell_dots += 9) {
+      const CellColours& cell_colours = colours[cell[1]];
+      DrawEightDots(cell_dots, cell[2], cell_colours);
+      cell_dots[8] = cell_colours.background[0];
+    }
+  } else {
+    for (int column = 0; column < characters; ++column, cell += kTextCellBytes, cell_dots += 8) {
+      DrawEightDots(cell_dots, cell[2], colours[cell[1]]);
+    }
   }
-  // The rare cells are drawn over afterwards, so that the loop above stays short: hidden blinking
-  // characters, the underline, and last the cursor, which covers either.
-  auto draw_over = [&](int column, std::uint8_t pattern) {
-    const std::uint8_t attribute = cells[column * kTextCellBytes + 1];
-    DrawCell(out + column * dots, dots, pattern, pattern != 0, colours[attribute]);
+  auto draw_over = [&](int column, std::uint8_t pattern, bool ninth) {
+    const CellColours& cell_colours = colours[cells[column * kTextCellBytes + 1]];
+    std::uint32_t* const over = out + column * dots;
+    DrawEightDots(over, pattern, cell_colours);
+    if (dots == 9) over[8] = ninth ? Foreground(cell_colours) : cell_colours.background[0];
   };
+  // The ninth dot repeats the eighth for the line-drawing characters.
+  if (dots == 9 && (header.flags & kTextLineDrawingCharacters)) {
+    for (int column = 0; column < characters; ++column) {
+      const std::uint8_t* const over = cells + column * kTextCellBytes;
+      if ((over[0] & 0xE0) == 0xC0 && (over[2] & 0x01)) {
+        out[column * 9 + 8] = Foreground(colours[over[1]]);
+      }
+    }
+  }
+  // Hidden blinking characters, the underline, and last the cursor, which covers either.
   if (blinking_hidden || underline_line) {
     for (int column = 0; column < characters; ++column) {
       const std::uint8_t attribute = cells[column * kTextCellBytes + 1];
       if (blinking_hidden && (attribute & 0x80)) {
-        draw_over(column, 0x00);
+        draw_over(column, 0x00, false);
       } else if (underline_line && (attribute & 0x77) == 0x01) {
-        draw_over(column, 0xFF);
+        draw_over(column, 0xFF, true);
       }
     }
   }
   if (header.cursor_column >= 0 && header.cursor_column < characters) {
-    draw_over(header.cursor_column, 0xFF);
+    draw_over(header.cursor_column, 0xFF, true);
   }
   if (out != pixels) CopyPanned(out, drawn, header.pan_dots, pixels, width);
 }
