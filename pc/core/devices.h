@@ -78,10 +78,11 @@ class VideoMemory {
     WriteVideoMemory(offset + 1, static_cast<std::uint8_t>(value >> 8));
   }
 
-  DirectStores& direct_stores() { return direct_stores_; }
+  // The memory's record, which the adapter keeps up to date while attached.
+  void AttachDirectStores(DirectStores* stores) { direct_stores_ = stores; }
 
  protected:
-  DirectStores direct_stores_;
+  DirectStores* direct_stores_ = nullptr;
 };
 
 }  // namespace pc

@@ -20,8 +20,13 @@ class Memory {
   explicit Memory(const Picoseconds& now_ps) : now_ps_(now_ps) { ram_.fill(0); }
 
   void AttachVideoMemory(VideoMemory* video) {
+    if (video_ != nullptr) video_->AttachDirectStores(nullptr);
+    // The count carries on: the adapter's record of changes only ever moves on.
+    direct_.bytes = nullptr;
+    direct_.size = 0;
+    direct_.until_ps = 0;
     video_ = video;
-    direct_ = video != nullptr ? &video->direct_stores() : nullptr;
+    if (video_ != nullptr) video_->AttachDirectStores(&direct_);
   }
 
   static std::uint32_t Linear(std::uint16_t segment, std::uint16_t offset) {
@@ -38,7 +43,7 @@ class Memory {
       const std::uint32_t offset = linear - kVideoWindowStart;
       if (std::uint8_t* byte = DirectByte(offset, 1)) {
         *byte = value;
-        ++direct_->count;
+        ++direct_.count;
         return;
       }
       video_->WriteVideoMemory(offset, value);
@@ -55,7 +60,7 @@ class Memory {
       // The two bytes are neighbours in one cell unless the first is its last.
       if (std::uint8_t* bytes = (offset & 3) != 3 ? DirectByte(offset, 2) : nullptr) {
         std::memcpy(bytes, &value, sizeof value);
-        ++direct_->count;
+        ++direct_.count;
         return;
       }
       video_->WriteVideoMemoryWord(offset, value);
@@ -78,16 +83,16 @@ class Memory {
   }
   // Where `length` bytes stored at window `offset` go when the adapter lets them through, or null.
   std::uint8_t* DirectByte(std::uint32_t offset, std::uint32_t length) const {
-    const VideoMemory::DirectStores& direct = *direct_;
-    if (direct.bytes == nullptr || offset + length > direct.size || now_ps_ >= direct.until_ps)
+    if (direct_.bytes == nullptr || offset + length > direct_.size || now_ps_ >= direct_.until_ps)
       return nullptr;
-    return direct.bytes + ((offset & ~3u) << 2) + (offset & 3);
+    return direct_.bytes + ((offset & ~3u) << 2) + (offset & 3);
   }
 
   const Picoseconds& now_ps_;
   std::array<std::uint8_t, kSize> ram_;
   VideoMemory* video_ = nullptr;
-  VideoMemory::DirectStores* direct_ = nullptr;
+  // Kept here rather than behind the adapter, one load nearer every store.
+  VideoMemory::DirectStores direct_;
 };
 
 }  // namespace pc

@@ -17,7 +17,6 @@ Vga::Vga(Machine& machine) : machine_(machine) {
   registers_.attribute = power_on.attribute;
   registers_.graphics = power_on.graphics;
   registers_.attribute_index = 0x20;  // palette address source: the display owns the palette
-  ConfigureMemory();
 
   machine_.ports().Claim(0x3B4, 0x3B5, this);
   machine_.ports().Claim(0x3BA, 0x3BA, &input_status_port_);
@@ -25,6 +24,7 @@ Vga::Vga(Machine& machine) : machine_(machine) {
   machine_.ports().Claim(0x3D4, 0x3D5, this);
   machine_.ports().Claim(0x3DA, 0x3DA, &input_status_port_);
   machine_.memory().AttachVideoMemory(this);
+  ConfigureMemory();
   StartFrame(machine_.now_ps());
   machine_.AddTimedDevice(this);
 }
@@ -66,13 +66,14 @@ void Vga::DrawLinesUpTo(Picoseconds time_ps) {
     next_line_start_ps_ =
         lines_drawn_ < timing.display_lines ? beam_.LineStartPs(lines_drawn_) : kNever;
   }
-  direct_stores_.until_ps = next_line_start_ps_;
+  if (direct_stores_ != nullptr) direct_stores_->until_ps = next_line_start_ps_;
 }
 
 void Vga::ConfigureMemory() {
   memory_.Configure(registers_);
-  direct_stores_.bytes = memory_.direct_store_bytes();
-  direct_stores_.size = memory_.direct_store_size();
+  if (direct_stores_ == nullptr) return;
+  direct_stores_->bytes = memory_.direct_store_bytes();
+  direct_stores_->size = memory_.direct_store_size();
 }
 
 void Vga::ProcessEvent() {
@@ -115,7 +116,7 @@ void Vga::StartFrame(Picoseconds time_ps) {
   frames_.BeginFrame(timing.display_dots(), timing.display_lines);
   lines_drawn_ = 0;
   next_line_start_ps_ = timing.display_lines > 0 ? beam_.LineStartPs(0) : kNever;
-  direct_stores_.until_ps = next_line_start_ps_;
+  if (direct_stores_ != nullptr) direct_stores_->until_ps = next_line_start_ps_;
 }
 
 void Vga::FinishFrame(Picoseconds time_ps) {
@@ -138,9 +139,10 @@ void Vga::DrawLine(int line) {
   const bool text = (mode & 0x01) == 0;
   position.cursor_phase_on = !text || (registers_.crtc[0x0A] & 0x20) != 0 || (frame & 0x08) == 0;
   position.blink_phase_on = !text || (mode & 0x08) == 0 || (frame & 0x10) == 0;
-  const LineInputs inputs{
-      memory_.write_count() + direct_stores_.count + shown_register_changes_ + dac_.generation(),
-      dac_.generation(), position, beam_.timing().display_characters};
+  const LineInputs inputs{memory_.write_count() +
+                              (direct_stores_ != nullptr ? direct_stores_->count : 0) +
+                              shown_register_changes_ + dac_.generation(),
+                          dac_.generation(), position, beam_.timing().display_characters};
   if (!frames_.Reuse(line, inputs, renderer_)) {
     const std::size_t length = renderer_.Fetch(inputs, std::span(key_));
     frames_.DrawLine(line, inputs, std::span<const std::uint8_t>(key_.data(), length), renderer_);
