@@ -60,13 +60,23 @@ class VideoMemory {
  public:
   // Stores the adapter lets through without a call, as long as `bytes` is set: offsets below
   // `size` are one byte each, offset o at bytes[4 * (o & ~3) + (o & 3)] (a chained 256-colour
-  // layout), and a store made before `until_ps` needs nothing else of the adapter. The program's
-  // drawing is millions of stores a second; each call would cost more than the store.
+  // layout), and a store made before `until_ps` needs nothing else of the adapter but its record
+  // of changes: the count of writes moved on, and its new value set as the stamp of the page
+  // page_stamps[o / kPageSize]. The program's drawing is millions of stores a second; each call
+  // would cost more than the store.
   struct DirectStores {
+    static constexpr std::uint32_t kPageSize = 256;
     std::uint8_t* bytes = nullptr;
     std::uint32_t size = 0;
     Picoseconds until_ps = 0;
-    std::uint64_t count = 0;  // stores made this way, for the adapter's record of changes
+    std::uint64_t* write_count = nullptr;
+    std::uint64_t* page_stamps = nullptr;
+
+    void Note(std::uint32_t first_offset, std::uint32_t last_offset) const {
+      const std::uint64_t stamp = ++*write_count;
+      for (std::uint32_t page = first_offset / kPageSize; page <= last_offset / kPageSize; ++page)
+        page_stamps[page] = stamp;
+    }
   };
 
   virtual ~VideoMemory() = default;

@@ -27,7 +27,7 @@ void Memory::Fill(std::uint32_t destination, std::uint32_t count, std::uint8_t v
       const std::uint32_t run = std::min(count - done, direct.size - offset);
       for (std::uint32_t at = offset; at < offset + run; ++at)
         direct.bytes[((at & ~3u) << 2) + (at & 3)] = value;
-      direct_.count += run;
+      direct.Note(offset, offset + run - 1);
       done += run;
       continue;
     }

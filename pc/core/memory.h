@@ -21,10 +21,7 @@ class Memory {
 
   void AttachVideoMemory(VideoMemory* video) {
     if (video_ != nullptr) video_->AttachDirectStores(nullptr);
-    // The count carries on: the adapter's record of changes only ever moves on.
-    direct_.bytes = nullptr;
-    direct_.size = 0;
-    direct_.until_ps = 0;
+    direct_ = {};
     video_ = video;
     if (video_ != nullptr) video_->AttachDirectStores(&direct_);
   }
@@ -43,7 +40,7 @@ class Memory {
       const std::uint32_t offset = linear - kVideoWindowStart;
       if (std::uint8_t* byte = DirectByte(offset, 1)) {
         *byte = value;
-        ++direct_.count;
+        direct_.Note(offset, offset);
         return;
       }
       video_->WriteVideoMemory(offset, value);
@@ -60,7 +57,7 @@ class Memory {
       // The two bytes are neighbours in one cell unless the first is its last.
       if (std::uint8_t* bytes = (offset & 3) != 3 ? DirectByte(offset, 2) : nullptr) {
         std::memcpy(bytes, &value, sizeof value);
-        ++direct_.count;
+        direct_.Note(offset, offset);  // both bytes in one cell
         return;
       }
       video_->WriteVideoMemoryWord(offset, value);

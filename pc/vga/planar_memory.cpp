@@ -109,6 +109,7 @@ std::uint32_t PlanarMemory::Combine(std::uint32_t data) const {
 
 void PlanarMemory::WriteCombined(std::uint32_t relative, std::uint8_t value) {
   const PlaneAddress target = WriteAddress(relative);
+  NoteWrite(target.address);
   std::uint32_t result = 0;
   switch (write_mode_) {
     case 0: {

@@ -42,10 +42,10 @@ class PlanarMemory {
   void Write(std::uint32_t offset, std::uint8_t value) {
     const std::uint32_t relative = offset - window_start_;
     if (relative >= window_size_) return;
-    ++write_count_;
     if (plain_chain4_) {
       // The hot path of 256-colour drawing: one plane, one byte, nothing combined.
       const std::uint32_t plane = relative & 3;
+      NoteWrite(relative & 0xFFFC);
       if ((map_mask_ >> plane) & 1) bytes()[((relative & 0xFFFC) << 2) | plane] = value;
       return;
     }
@@ -58,7 +58,7 @@ class PlanarMemory {
     if (plain_chain4_ && relative + 1 < window_size_ && plane != 3 &&
         ((map_mask_ >> plane) & 3) == 3) {
       // Two neighbouring planes of one cell: one store.
-      ++write_count_;
+      NoteWrite(relative & 0xFFFC);
       std::memcpy(bytes() + (((relative & 0xFFFC) << 2) | plane), &value, sizeof value);
       return;
     }
@@ -75,7 +75,7 @@ class PlanarMemory {
     return static_cast<std::uint8_t>(cell(address) >> (8 * plane));
   }
   void set_plane_byte(int plane, std::uint32_t address, std::uint8_t value) {
-    ++write_count_;
+    NoteWrite(address & (kPlaneSize - 1));
     bytes()[((address & (kPlaneSize - 1)) << 2) | static_cast<std::uint32_t>(plane & 3)] = value;
   }
   // Where plain stores may go without a call (see VideoMemory::DirectStores), or null: a chained
@@ -89,6 +89,19 @@ class PlanarMemory {
   // Counts the writes that reached the window, so that a picture can tell whether memory may
   // have changed since it was drawn.
   std::uint64_t write_count() const { return write_count_; }
+  // Plane addresses in pages of kStampPageSize, each with the count of its newest write: what a
+  // range of memory was last written at, for a line that reads only that range.
+  static constexpr std::uint32_t kStampPageSize = 256;
+  std::uint64_t newest_write_in(std::uint32_t first_address, std::uint32_t last_address) const {
+    std::uint64_t newest = 0;
+    for (std::uint32_t page = first_address / kStampPageSize; page <= last_address / kStampPageSize;
+         ++page)
+      newest = std::max(newest, page_stamps_[page]);
+    return newest;
+  }
+  // Where direct stores count themselves and stamp their pages.
+  std::uint64_t* write_count_location() { return &write_count_; }
+  std::uint64_t* page_stamps() { return page_stamps_.data(); }
   // Planes 0 to 3, one after the other.
   void CopyPlanes(std::span<std::uint8_t, kPlaneSize * kPlaneCount> out) const;
 
@@ -104,10 +117,12 @@ class PlanarMemory {
   std::uint8_t ReadFromLatches(std::uint32_t latches, std::uint32_t plane_mask) const;
 
   std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(cells_.data()); }
+  void NoteWrite(std::uint32_t address) { page_stamps_[address / kStampPageSize] = ++write_count_; }
 
   std::array<std::uint32_t, kPlaneSize> cells_;
   std::uint32_t latches_ = 0;
   std::uint64_t write_count_ = 0;
+  std::array<std::uint64_t, kPlaneSize / kStampPageSize> page_stamps_{};
 
   // The view, derived from the registers.
   std::uint32_t window_start_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "pc/core/machine.h"
+#include "pc/vga/display_address.h"
 #include "pc/vga/mode_tables.h"
 
 namespace pc {
@@ -72,8 +73,11 @@ void Vga::DrawLinesUpTo(Picoseconds time_ps) {
 void Vga::ConfigureMemory() {
   memory_.Configure(registers_);
   if (direct_stores_ == nullptr) return;
+  static_assert(VideoMemory::DirectStores::kPageSize == PlanarMemory::kStampPageSize);
   direct_stores_->bytes = memory_.direct_store_bytes();
   direct_stores_->size = memory_.direct_store_size();
+  direct_stores_->write_count = memory_.write_count_location();
+  direct_stores_->page_stamps = memory_.page_stamps();
 }
 
 void Vga::ProcessEvent() {
@@ -139,15 +143,30 @@ void Vga::DrawLine(int line) {
   const bool text = (mode & 0x01) == 0;
   position.cursor_phase_on = !text || (registers_.crtc[0x0A] & 0x20) != 0 || (frame & 0x08) == 0;
   position.blink_phase_on = !text || (mode & 0x08) == 0 || (frame & 0x10) == 0;
-  const LineInputs inputs{memory_.write_count() +
-                              (direct_stores_ != nullptr ? direct_stores_->count : 0) +
-                              shown_register_changes_ + dac_.generation(),
-                          dac_.generation(), position, beam_.timing().display_characters};
+  const int characters = beam_.timing().display_characters;
+  const LineInputs inputs{
+      MemoryStamp(position, characters) + shown_register_changes_ + dac_.generation(),
+      dac_.generation(), position, characters};
   if (!frames_.Reuse(line, inputs, renderer_)) {
     const std::size_t length = renderer_.Fetch(inputs, std::span(key_));
     frames_.DrawLine(line, inputs, std::span<const std::uint8_t>(key_.data(), length), renderer_);
   }
   AdvanceRowCounters(line);
+}
+
+std::uint64_t Vga::MemoryStamp(const ScanLinePosition& position, int characters) const {
+  // A 256-colour line reads its own run of cells and nothing else (a text line also reads the
+  // font): the newest write there, so that drawing elsewhere leaves the line as it was.
+  const std::uint8_t mode = registers_.attribute[0x10];
+  if ((mode & 0x41) == 0x41) {
+    const DisplayAddress addressing(registers_, position.row_scan);
+    const int clocks = characters + 1;  // one more when the line is panned
+    std::uint32_t first = 0;
+    std::uint32_t step = 0;
+    if (addressing.EvenlySpaced(position.row_start, clocks, first, step))
+      return memory_.newest_write_in(first, first + step * static_cast<std::uint32_t>(clocks - 1));
+  }
+  return memory_.write_count();
 }
 
 void Vga::AdvanceRowCounters(int line) {

@@ -1,6 +1,7 @@
 // The picture as the beam draws it: latch points, colours changed between scan lines, text cells
 // with the ninth-column rule, cursor and blink, and 256-colour addressing, doubling and panning.
 #include <algorithm>
+#include <functional>
 
 #include "tests/pc/vga/vga_fixture.h"
 
@@ -241,6 +242,48 @@ TEST_F(PictureTest, Mode256x256ShowsEachByteAsTwoByTwoDots) {
       ASSERT_EQ(Pixel(frame, 2 * x, 2 * y), expected) << x << "," << y;
       ASSERT_EQ(Pixel(frame, 2 * x + 1, 2 * y + 1), expected) << x << "," << y;
     }
+  }
+}
+
+TEST_F(PictureTest, EveryKindOfStoreShowsOnTheNextFrameAndOnlyWhereItLanded) {
+  LoadMode256x256();
+  SetDacEntry(0, 0, 0, 0);
+  SetDacEntry(9, 63, 63, 63);
+  struct Case {
+    const char* name;
+    std::function<void(std::uint32_t offset)> store;  // colour 9 at window `offset` on
+    std::uint32_t pixels = 1;
+  };
+  const Case cases[] = {
+      {"byte", [this](std::uint32_t o) { Store(0xA0000 + o, 9); }},
+      {"word", [this](std::uint32_t o) { machine_.memory().WriteWord(0xA0000 + o, 0x0909); }, 2},
+      {"fill", [this](std::uint32_t o) { machine_.memory().Fill(0xA0000 + o, 1, 9); }},
+      {"plane byte", [this](std::uint32_t o) { vga_->WritePlaneByte(o & 3, o & ~3u, 9); }},
+      {"combined with the latches",
+       [this](std::uint32_t o) {
+         WriteIndexed(0x3CE, 0x03, 0x10);  // OR with the latches, which hold 0 here
+         Store(0xA0000 + o, 9);
+         WriteIndexed(0x3CE, 0x03, 0x00);
+       }},
+  };
+  std::uint32_t y = 10;
+  for (const Case& test_case : cases) {
+    NextFrame();
+    const std::vector<std::uint32_t> before = NextFrame().pixels;
+    // During the display, above the beam, so that the store is drawn only in the next frame.
+    machine_.AdvanceTo(DotTime(400));
+    machine_.Out(0x3C8, 0);  // has the lines begun drawn, so that plain stores need no call
+    test_case.store(y * 256 + 6);
+    const Frame& after = NextFrame();
+    for (int row = 0; row < 512; ++row) {
+      for (int x = 0; x < 512; ++x) {
+        const bool stored = row / 2 == static_cast<int>(y) && x / 2 >= 6 &&
+                            x / 2 < 6 + static_cast<int>(test_case.pixels);
+        ASSERT_EQ(Pixel(after, x, row), stored ? kWhite : before[row * 512 + x])
+            << test_case.name << " at " << x << "," << row;
+      }
+    }
+    y += 40;
   }
 }
 
