@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pc/vga/dac.h"
+#include "pc/vga/font_rows.h"
 #include "pc/vga/planar_memory.h"
 #include "pc/vga/vga_registers.h"
 
@@ -107,6 +108,9 @@ class LineRenderer {
   const PlanarMemory& memory_;
   Dac& dac_;
   std::vector<std::uint32_t> scratch_;
+  // The patterns of the character maps for attribute bit 3 set (A) and clear (B).
+  FontRows font_map_a_;
+  FontRows font_map_b_;
   std::array<std::uint32_t, 16> colours16_{};
   std::uint64_t colours16_stamp_ = 0;
   std::uint64_t colours16_fingerprint_ = 0;

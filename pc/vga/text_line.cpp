@@ -84,8 +84,10 @@ std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key)
   std::uint8_t attributes_ored = 0;
   bool line_drawing_seen = false;
   const DisplayAddress addressing(registers_, position.row_scan);
-  const std::uint32_t map_a = registers_.character_map_a_offset() + position.row_scan;
-  const std::uint32_t map_b = registers_.character_map_b_offset() + position.row_scan;
+  const std::uint8_t* const patterns_a =
+      font_map_a_.Row(memory_, registers_.character_map_a_offset(), position.row_scan);
+  const std::uint8_t* const patterns_b =
+      font_map_b_.Row(memory_, registers_.character_map_b_offset(), position.row_scan);
   std::uint32_t first = 0;
   std::uint32_t step = 0;
   // The planes through a local pointer: the key's byte stores could alias the member.
@@ -93,9 +95,7 @@ std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key)
   auto put_cell = [&](std::uint32_t cell) {
     const std::uint8_t code = static_cast<std::uint8_t>(cell);
     const std::uint8_t attribute = static_cast<std::uint8_t>(cell >> 8);
-    const std::uint32_t pattern_address = ((attribute & 0x08) ? map_a : map_b) + code * 32u;
-    const std::uint32_t pattern =
-        (planes[pattern_address & (PlanarMemory::kPlaneSize - 1)] >> 16) & 0xFF;
+    const std::uint32_t pattern = ((attribute & 0x08) ? patterns_a : patterns_b)[code];
     // One store of four bytes for the three, the fourth overwritten by the next cell (a key has
     // room for it beyond the last).
     const std::uint32_t packed = (cell & 0xFFFF) | pattern << 16;

@@ -150,6 +150,29 @@ TEST_F(PictureTest, FrameMarksTheRowsThatMayDifferFromTheFrameBefore) {
             resized.height);
 }
 
+TEST_F(PictureTest, AFontChangedOrMovedShowsOnTheNextFrame) {
+  SetUpText([](int, int) -> std::uint8_t { return 0x80; });  // the first column of every cell
+  SetDacEntry(63, 63, 63, 63);                               // colour 15 white as well
+  PutCell(0, 0, 0x41, 0x07);
+  PutCell(0, 1, 0x41, 0x0F);  // attribute bit 3: map A, the same as B so far
+  EXPECT_EQ(Pixel(NextFrame(), 9, 5), kWhite);
+  // A pattern byte rewritten: scan line 5 of 41h.
+  vga_->WritePlaneByte(2, 0x41 * 32 + 5, 0x40);
+  const Frame& rewritten = NextFrame();
+  EXPECT_EQ(Pixel(rewritten, 0, 5), kBlack);
+  EXPECT_EQ(Pixel(rewritten, 1, 5), kWhite);
+  EXPECT_EQ(Pixel(rewritten, 0, 4), kWhite);
+  // Map A moved to 4000h, where the plane is empty: only the cell with bit 3 loses its dot,
+  // until the pattern is written there.
+  WriteIndexed(0x3C4, 0x03, 0x04);
+  const Frame& moved = NextFrame();
+  EXPECT_EQ(Pixel(moved, 0, 4), kWhite);
+  EXPECT_EQ(Pixel(moved, 9, 4), kBlack);
+  vga_->WritePlaneByte(2, 0x4000 + 0x41 * 32 + 4, 0xFF);
+  const Frame& filled = NextFrame();
+  for (int x = 9; x < 17; ++x) EXPECT_EQ(Pixel(filled, x, 4), kWhite) << x;
+}
+
 TEST_F(PictureTest, NinthColumnRepeatsTheEighthOnlyForLineGraphics) {
   SetUpText([](int, int) -> std::uint8_t { return 0x01; });  // only the eighth column set
   PutCell(0, 0, 0xC4, 0x07);

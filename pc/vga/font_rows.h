@@ -1,0 +1,35 @@
+// A character map's pattern bytes from plane 2, scan line by scan line: a text line reads one
+// scan line of its characters, which then lie in 256 neighbouring bytes instead of one cell of
+// plane memory each. Built again only when the map moves or memory in it is written.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "pc/vga/planar_memory.h"
+
+namespace pc {
+
+class FontRows {
+ public:
+  static constexpr std::uint32_t kMapSize = 256 * 32;  // plane addresses: 32 scan lines a code
+
+  // The patterns of scan line `row_scan` (0-31) of the map at plane address `map_offset`, by
+  // character code, as `memory` holds them now.
+  const std::uint8_t* Row(const PlanarMemory& memory, std::uint32_t map_offset, int row_scan) {
+    if (!built_ || map_offset != map_offset_ || memory.write_count() != checked_write_count_)
+      Refresh(memory, map_offset);
+    return rows_.data() + static_cast<std::size_t>(row_scan & 31) * 256;
+  }
+
+ private:
+  void Refresh(const PlanarMemory& memory, std::uint32_t map_offset);
+
+  std::array<std::uint8_t, kMapSize> rows_{};
+  std::uint32_t map_offset_ = 0;
+  bool built_ = false;
+  std::uint64_t built_stamp_ = 0;          // the newest write in the map when built
+  std::uint64_t checked_write_count_ = 0;  // the memory's count of writes when last found current
+};
+
+}  // namespace pc
