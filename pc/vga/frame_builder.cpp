@@ -28,7 +28,8 @@ void FrameBuilder::BeginFrame(int width, int height) {
 
 std::size_t FrameBuilder::Slot(const Buffer& buffer, const LineInputs& inputs) {
   const ScanLinePosition& position = inputs.position;
-  std::uint64_t hash = inputs.change_stamp * 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = (inputs.change_stamp ^ std::uint64_t{inputs.memory_stamp_of_cells} << 63) *
+                       0x9E3779B97F4A7C15ull;
   hash ^=
       (std::uint64_t{position.row_start} << 16 | static_cast<std::uint64_t>(position.row_scan)) *
       0xC2B2AE3D27D4EB4Full;

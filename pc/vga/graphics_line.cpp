@@ -60,7 +60,7 @@ std::size_t LineRenderer::FetchGraphics(const LineInputs& inputs, bool eight_bit
     header.pan_dots = static_cast<std::uint8_t>(((panning >> 1) & 3) * 2);
   } else {
     header.kind = LineKind::kGraphics16;
-    const std::array<std::uint32_t, 16>& colours = Colours16(inputs.change_stamp);
+    const std::array<std::uint32_t, 16>& colours = Colours16(inputs);
     std::copy(colours.begin(), colours.end(), header.colours);
     header.pan_dots = static_cast<std::uint8_t>(panning & 7);
   }

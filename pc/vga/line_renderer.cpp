@@ -76,30 +76,36 @@ std::uint64_t LineRenderer::ColoursFingerprint(const std::uint8_t* key) const {
 bool LineRenderer::SameUnderThisPalette(const std::uint8_t* key, std::uint64_t colours_fingerprint,
                                         const LineInputs& inputs) {
   if (colours_fingerprint == 0) return false;
-  const std::array<std::uint32_t, 16>& colours = Colours16(inputs.change_stamp);
+  const std::array<std::uint32_t, 16>& colours = Colours16(inputs);
   if (colours_fingerprint != colours16_fingerprint_) return false;
   const std::size_t offset = ColoursOffset(key);
   return offset != 0 && std::memcmp(key + offset, colours.data(), kColours16Bytes) == 0;
 }
 
-const std::array<std::uint32_t, 16>& LineRenderer::Colours16(std::uint64_t change_stamp) {
-  // The stamp moves with every register and DAC change.
-  if (colours16_valid_ && colours16_stamp_ == change_stamp) return colours16_;
+const std::array<std::uint32_t, 16>& LineRenderer::Colours16(const LineInputs& inputs) {
+  // The stamp moves with every register and DAC change; its part without the palette's, with
+  // every register change (and memory write).
+  if (colours16_valid_ && colours16_stamp_ == inputs.change_stamp) return colours16_;
   colours16_valid_ = true;
-  colours16_stamp_ = change_stamp;
-  const auto& attribute = registers_.attribute;
-  const std::uint8_t plane_enable = attribute[0x12] & 0x0F;
-  const bool select_bits_5_4 = (attribute[0x10] & 0x80) != 0;
-  const std::uint8_t colour_select = attribute[0x14];
-  for (int input = 0; input < 16; ++input) {
-    const std::uint8_t palette = attribute[input & plane_enable] & 0x3F;
-    std::uint8_t index =
-        select_bits_5_4
-            ? static_cast<std::uint8_t>(((colour_select & 0x03) << 4) | (palette & 0x0F))
-            : palette;
-    index = static_cast<std::uint8_t>(index | ((colour_select & 0x0C) << 4));
-    colours16_[input] = dac_.PixelOf(index);
+  colours16_stamp_ = inputs.change_stamp;
+  const std::uint64_t registers_stamp = inputs.change_stamp - inputs.palette_generation;
+  if (!indexes16_valid_ || indexes16_stamp_ != registers_stamp) {
+    indexes16_valid_ = true;
+    indexes16_stamp_ = registers_stamp;
+    const auto& attribute = registers_.attribute;
+    const std::uint8_t plane_enable = attribute[0x12] & 0x0F;
+    const bool select_bits_5_4 = (attribute[0x10] & 0x80) != 0;
+    const std::uint8_t colour_select = attribute[0x14];
+    for (int input = 0; input < 16; ++input) {
+      const std::uint8_t palette = attribute[input & plane_enable] & 0x3F;
+      std::uint8_t index =
+          select_bits_5_4
+              ? static_cast<std::uint8_t>(((colour_select & 0x03) << 4) | (palette & 0x0F))
+              : palette;
+      indexes16_[input] = static_cast<std::uint8_t>(index | ((colour_select & 0x0C) << 4));
+    }
   }
+  for (int input = 0; input < 16; ++input) colours16_[input] = dac_.PixelOf(indexes16_[input]);
   colours16_fingerprint_ =
       KeyFingerprint({reinterpret_cast<const std::uint8_t*>(colours16_.data()), kColours16Bytes});
   return colours16_;

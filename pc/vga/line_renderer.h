@@ -33,6 +33,9 @@ struct ScanLinePosition {
 struct LineInputs {
   std::uint64_t change_stamp = 0;
   std::uint64_t palette_generation = 0;
+  // Whether the stamp's memory part is the newest write among the line's own cells (a 256-colour
+  // line) rather than the count of all writes: stamps of the two kinds never compare equal.
+  bool memory_stamp_of_cells = false;
   ScanLinePosition position;
   int characters = 0;
 
@@ -40,7 +43,8 @@ struct LineInputs {
   // Equal but for the palette: the same memory and registers at the same place.
   bool SameButForPalette(const LineInputs& other) const {
     return change_stamp - palette_generation == other.change_stamp - other.palette_generation &&
-           position == other.position && characters == other.characters;
+           memory_stamp_of_cells == other.memory_stamp_of_cells && position == other.position &&
+           characters == other.characters;
   }
 };
 
@@ -94,7 +98,7 @@ class LineRenderer {
   void RenderGraphics16(const std::uint8_t* key, std::uint32_t* pixels, int width);
   // The attribute controller's 16 colours as pixels: palette, plane enable, colour select, PEL
   // mask and DAC. Resolved once for all the lines under one change stamp.
-  const std::array<std::uint32_t, 16>& Colours16(std::uint64_t change_stamp);
+  const std::array<std::uint32_t, 16>& Colours16(const LineInputs& inputs);
   // The cell colours for a text line's 16 colours, made again only when those change.
   const std::array<CellColours, 256>& TextCellColours(const std::uint32_t* colours,
                                                       std::uint8_t background_mask);
@@ -113,6 +117,10 @@ class LineRenderer {
   FontRows font_map_b_;
   std::array<std::uint32_t, 16> colours16_{};
   std::uint64_t colours16_stamp_ = 0;
+  // Their DAC indexes, which hold while only the palette changes (raster effects).
+  std::array<std::uint8_t, 16> indexes16_{};
+  std::uint64_t indexes16_stamp_ = 0;
+  bool indexes16_valid_ = false;
   std::uint64_t colours16_fingerprint_ = 0;
   std::array<CellColours, 256> text_cell_colours_{};
   std::array<std::uint32_t, 16> text_cell_colours_from_{};

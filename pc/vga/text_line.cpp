@@ -56,7 +56,7 @@ std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key)
   const auto& crtc = registers_.crtc;
   const std::uint8_t mode = registers_.attribute[0x10];
   TextLineHeader header{};
-  const std::array<std::uint32_t, 16>& colours = Colours16(inputs.change_stamp);
+  const std::array<std::uint32_t, 16>& colours = Colours16(inputs);
   std::copy(colours.begin(), colours.end(), header.colours);
   header.kind = LineKind::kText;
   header.dots_per_character = (registers_.sequencer[1] & 0x01) ? 8 : 9;

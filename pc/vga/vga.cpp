@@ -144,9 +144,10 @@ void Vga::DrawLine(int line) {
   position.cursor_phase_on = !text || (registers_.crtc[0x0A] & 0x20) != 0 || (frame & 0x08) == 0;
   position.blink_phase_on = !text || (mode & 0x08) == 0 || (frame & 0x10) == 0;
   const int characters = beam_.timing().display_characters;
-  const LineInputs inputs{
-      MemoryStamp(position, characters) + shown_register_changes_ + dac_.generation(),
-      dac_.generation(), position, characters};
+  bool of_cells = false;
+  const std::uint64_t memory_stamp = MemoryStamp(position, characters, of_cells);
+  const LineInputs inputs{memory_stamp + shown_register_changes_ + dac_.generation(),
+                          dac_.generation(), of_cells, position, characters};
   if (!frames_.Reuse(line, inputs, renderer_)) {
     const std::size_t length = renderer_.Fetch(inputs, std::span(key_));
     frames_.DrawLine(line, inputs, std::span<const std::uint8_t>(key_.data(), length), renderer_);
@@ -154,7 +155,8 @@ void Vga::DrawLine(int line) {
   AdvanceRowCounters(line);
 }
 
-std::uint64_t Vga::MemoryStamp(const ScanLinePosition& position, int characters) const {
+std::uint64_t Vga::MemoryStamp(const ScanLinePosition& position, int characters,
+                               bool& of_cells) const {
   // A 256-colour line reads its own run of cells and nothing else (a text line also reads the
   // font): the newest write there, so that drawing elsewhere leaves the line as it was.
   const std::uint8_t mode = registers_.attribute[0x10];
@@ -163,9 +165,12 @@ std::uint64_t Vga::MemoryStamp(const ScanLinePosition& position, int characters)
     const int clocks = characters + 1;  // one more when the line is panned
     std::uint32_t first = 0;
     std::uint32_t step = 0;
-    if (addressing.EvenlySpaced(position.row_start, clocks, first, step))
+    if (addressing.EvenlySpaced(position.row_start, clocks, first, step)) {
+      of_cells = true;
       return memory_.newest_write_in(first, first + step * static_cast<std::uint32_t>(clocks - 1));
+    }
   }
+  of_cells = false;
   return memory_.write_count();
 }
 

@@ -89,8 +89,9 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   void StartFrame(Picoseconds time_ps);
   void FinishFrame(Picoseconds time_ps);
   void DrawLine(int line);
-  // What memory a line's fetch reads was last written at (a count of writes).
-  std::uint64_t MemoryStamp(const ScanLinePosition& position, int characters) const;
+  // What memory a line's fetch reads was last written at (a count of writes): the newest write
+  // among its own cells (`of_cells`) or the count of all writes.
+  std::uint64_t MemoryStamp(const ScanLinePosition& position, int characters, bool& of_cells) const;
   void AdvanceRowCounters(int line);
   int NextEventLine(int line) const;
 
