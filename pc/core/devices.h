@@ -20,10 +20,14 @@ class PortDevice {
   virtual ~PortDevice() = default;
   virtual std::uint8_t ReadPort(std::uint16_t port) = 0;
   virtual void WritePort(std::uint16_t port, std::uint8_t value) = 0;
-  // Asked right after a read of `port`: until when further reads of it give the same value and
-  // do nothing a repeat would not, so long as nothing else touches the machine in between (no
-  // write, call, interrupt or timed event). 0, the default: every read goes to the device.
-  virtual Picoseconds ReadSteadyUntil(std::uint16_t /*port*/) const { return 0; }
+  // A read that also says until when further reads of `port` give the same value and do nothing
+  // a repeat would not, so long as nothing else touches the machine in between (no write, call,
+  // interrupt or timed event). 0, the default: every read goes to the device. One call for both,
+  // since a busy wait makes such a read each time the answer changes.
+  virtual std::uint8_t ReadPortSteady(std::uint16_t port, Picoseconds& steady_until_ps) {
+    steady_until_ps = 0;
+    return ReadPort(port);
+  }
 };
 
 class TimedDevice;

@@ -61,8 +61,9 @@ std::uint8_t Machine::ReadNotingSteadiness(std::uint16_t port) {
   ForgetSteadyRead();  // a read of another port may change what this one would give
   PortDevice* device = ports_.DeviceAt(port);
   if (device == nullptr) return 0xFF;
-  const std::uint8_t value = device->ReadPort(port);
-  const Picoseconds until_ps = std::min(device->ReadSteadyUntil(port), next_due_ps_);
+  Picoseconds steady_until_ps = 0;
+  const std::uint8_t value = device->ReadPortSteady(port, steady_until_ps);
+  const Picoseconds until_ps = std::min(steady_until_ps, next_due_ps_);
   if (until_ps > now_ps_ && !stop_requested_) steady_read_ = {port, value, until_ps};
   return value;
 }

@@ -104,13 +104,13 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
 
   // Input status 1 on its own, since programs poll it in tight loops (writes there are the feature
   // control register's and go to the VGA's own handler).
-  class InputStatusPort : public PortDevice {
+  class InputStatusPort final : public PortDevice {
    public:
     explicit InputStatusPort(Vga& vga) : vga_(vga) {}
     std::uint8_t ReadPort(std::uint16_t port) override;
     void WritePort(std::uint16_t port, std::uint8_t value) override;
     // The bits hold until the beam next changes them or the VGA has an event of its own.
-    Picoseconds ReadSteadyUntil(std::uint16_t port) const override;
+    std::uint8_t ReadPortSteady(std::uint16_t port, Picoseconds& steady_until_ps) override;
 
    private:
     Vga& vga_;

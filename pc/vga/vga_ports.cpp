@@ -28,8 +28,11 @@ std::uint8_t Vga::InputStatusPort::ReadPort(std::uint16_t port) {
   return vga_.IsCrtcPort(port) ? vga_.ReadInputStatus1() : 0xFF;
 }
 
-Picoseconds Vga::InputStatusPort::ReadSteadyUntil(std::uint16_t /*port*/) const {
-  return std::min(vga_.beam_.status_until_ps(), vga_.next_event_ps_);
+std::uint8_t Vga::InputStatusPort::ReadPortSteady(std::uint16_t port,
+                                                  Picoseconds& steady_until_ps) {
+  const std::uint8_t value = ReadPort(port);
+  steady_until_ps = std::min(vga_.beam_.status_until_ps(), vga_.next_event_ps_);
+  return value;
 }
 
 void Vga::InputStatusPort::WritePort(std::uint16_t port, std::uint8_t value) {

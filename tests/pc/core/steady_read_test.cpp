@@ -22,8 +22,9 @@ class CountingPort : public pc::PortDevice {
   explicit CountingPort(pc::Machine& machine) : machine_(machine) {}
   std::uint8_t ReadPort(std::uint16_t) override { return static_cast<std::uint8_t>(++reads_); }
   void WritePort(std::uint16_t, std::uint8_t) override {}
-  Picoseconds ReadSteadyUntil(std::uint16_t) const override {
-    return machine_.now_ps() + Microseconds(10);
+  std::uint8_t ReadPortSteady(std::uint16_t port, Picoseconds& steady_until_ps) override {
+    steady_until_ps = machine_.now_ps() + Microseconds(10);
+    return ReadPort(port);
   }
   int reads() const { return reads_; }
 
