@@ -119,6 +119,9 @@ void BM_RecorderWholeProgram(benchmark::State& state) {
     options.profile = ProgramProfile();
     options.keys = Keys();
     options.wav_path = wav.string();
+    // The sound core alone just before and just after the run, so that a host whose speed drifts
+    // (a shared machine) weighs on both sides of the ratio alike.
+    const double sound_core_before = SoundCoreSeconds(script);
     const auto start = std::chrono::steady_clock::now();
     record::Recording recording(std::move(options));
     const record::RecordingResult result = recording.Run(&ProgramEntry);
@@ -128,7 +131,7 @@ void BM_RecorderWholeProgram(benchmark::State& state) {
     if (result.run.end != pc::RunResult::End::kExited) state.SkipWithError("the run did not end");
     recorder_seconds += seconds;
     machine_seconds += pc::ToSeconds(result.machine_time_ps);
-    sound_core_seconds += SoundCoreSeconds(script);
+    sound_core_seconds += (sound_core_before + SoundCoreSeconds(script)) / 2;
   }
   std::filesystem::remove(wav);
   state.counters["sound_core_s"] = sound_core_seconds / static_cast<double>(state.iterations());
