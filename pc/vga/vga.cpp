@@ -155,19 +155,28 @@ void Vga::DrawLine(int line) {
   AdvanceRowCounters(line);
 }
 
-std::uint64_t Vga::MemoryStamp(const ScanLinePosition& position, int characters,
-                               bool& of_cells) const {
+std::uint64_t Vga::MemoryStamp(const ScanLinePosition& position, int characters, bool& of_cells) {
   // A 256-colour line reads its own run of cells and nothing else (a text line also reads the
   // font): the newest write there, so that drawing elsewhere leaves the line as it was.
   const std::uint8_t mode = registers_.attribute[0x10];
   if ((mode & 0x41) == 0x41) {
-    const DisplayAddress addressing(registers_, position.row_scan);
+    CellRun& run = last_cell_run_;
     const int clocks = characters + 1;  // one more when the line is panned
-    std::uint32_t first = 0;
-    std::uint32_t step = 0;
-    if (addressing.EvenlySpaced(position.row_start, clocks, first, step)) {
+    if (run.row_start != position.row_start || run.row_scan != position.row_scan ||
+        run.clocks != clocks || run.registers_stamp != shown_register_changes_) {
+      // A doubled line reads the cells of the line before: worked out once for the two.
+      run.row_start = position.row_start;
+      run.row_scan = position.row_scan;
+      run.clocks = clocks;
+      run.registers_stamp = shown_register_changes_;
+      std::uint32_t step = 0;
+      run.evenly_spaced = DisplayAddress(registers_, position.row_scan)
+                              .EvenlySpaced(position.row_start, clocks, run.first, step);
+      run.last = run.first + step * static_cast<std::uint32_t>(clocks - 1);
+    }
+    if (run.evenly_spaced) {
       of_cells = true;
-      return memory_.newest_write_in(first, first + step * static_cast<std::uint32_t>(clocks - 1));
+      return memory_.newest_write_in(run.first, run.last);
     }
   }
   of_cells = false;

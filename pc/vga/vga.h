@@ -91,7 +91,7 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   void DrawLine(int line);
   // What memory a line's fetch reads was last written at (a count of writes): the newest write
   // among its own cells (`of_cells`) or the count of all writes.
-  std::uint64_t MemoryStamp(const ScanLinePosition& position, int characters, bool& of_cells) const;
+  std::uint64_t MemoryStamp(const ScanLinePosition& position, int characters, bool& of_cells);
   void AdvanceRowCounters(int line);
   int NextEventLine(int line) const;
 
@@ -118,6 +118,17 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
 
   Machine& machine_;
   InputStatusPort input_status_port_{*this};
+  // The plane addresses the last 256-colour line read, and what they followed from.
+  struct CellRun {
+    std::uint16_t row_start = 0;
+    int row_scan = -1;
+    int clocks = 0;
+    std::uint64_t registers_stamp = 0;
+    bool evenly_spaced = false;
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+  };
+  CellRun last_cell_run_;
   VgaRegisters registers_;
   Dac dac_;
   PlanarMemory memory_;
