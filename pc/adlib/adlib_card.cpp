@@ -26,6 +26,12 @@ std::uint8_t AdlibCard::ReadPort(std::uint16_t port) {
   return 0xFF;
 }
 
+std::uint8_t AdlibCard::ReadPortSteady(std::uint16_t port, Picoseconds& steady_until_ps) {
+  const std::uint8_t value = ReadPort(port);
+  steady_until_ps = port == kBasePort ? timers_.StatusSteadyUntil() : kNever;
+  return value;
+}
+
 void AdlibCard::WritePort(std::uint16_t port, std::uint8_t value) {
   if (port == kBasePort) {
     selected_index_ = value;

@@ -36,6 +36,9 @@ class AdlibCard : public Component, public PortDevice, public TimedDevice {
   ~AdlibCard() override;
 
   std::uint8_t ReadPort(std::uint16_t port) override;
+  // The status holds until a timer sets its flag: the player kit reads it dozens of times after
+  // each register write.
+  std::uint8_t ReadPortSteady(std::uint16_t port, Picoseconds& steady_until_ps) override;
   void WritePort(std::uint16_t port, std::uint8_t value) override;
   Picoseconds RunUntil(Picoseconds now_ps) override;
 

@@ -1,6 +1,8 @@
 // Timer overflows and status flags of the OPL2, computed at the moments they are looked at.
 #include "pc/adlib/opl_timers.h"
 
+#include <algorithm>
+
 namespace pc {
 
 void OplTimers::Timer::CatchUp(Picoseconds now_ps) {
@@ -58,6 +60,15 @@ std::uint8_t OplTimers::ReadStatus(Picoseconds now_ps) {
   if (timers_[1].overflowed) status |= 0x20;
   if (status & 0x60) status |= 0x80;
   return status;
+}
+
+Picoseconds OplTimers::StatusSteadyUntil() const {
+  Picoseconds until_ps = kNever;
+  for (const Timer& timer : timers_) {
+    if (timer.running && !timer.masked && !timer.overflowed)
+      until_ps = std::min(until_ps, timer.next_overflow_ps);
+  }
+  return until_ps;
 }
 
 void OplTimers::Reset() {

@@ -27,6 +27,8 @@ class OplTimers {
 
   void WriteRegister(std::uint8_t index, std::uint8_t value, Picoseconds now_ps);
   std::uint8_t ReadStatus(Picoseconds now_ps);
+  // After a read: until when the status reads the same (the next overflow that sets a flag).
+  Picoseconds StatusSteadyUntil() const;
   void Reset();
 
  private:

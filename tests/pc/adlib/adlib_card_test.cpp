@@ -123,6 +123,19 @@ TEST_F(AdlibCardTest, StatusAndDetectionThroughThePorts) {
   EXPECT_EQ(before & 0xE0, 0x00);
 }
 
+TEST_F(AdlibCardTest, AStatusPolledInALoopSeesTheOverflowAtItsOwnMicrosecond) {
+  // Timer 2 runs masked: its overflows at 320 us steps must not end a wait for timer 1.
+  Write(0x03, 0xFF);
+  Write(0x02, 0x00);  // timer 1: 256 units of 80 us
+  Write(0x04, 0x23);  // mask timer 2, start both
+  int reads = 0;
+  do {
+    ++reads;
+  } while ((machine_.In(0x388) & 0x40) == 0);
+  EXPECT_EQ(reads, 256 * 80);
+  EXPECT_EQ(machine_.In(0x388) & 0xE0, 0xC0);  // and it stays set
+}
+
 TEST(AdlibCardWithoutObserver, StillKeepsTime) {
   Machine machine{MachineProfile{}};
   machine.DisableInterrupts();
