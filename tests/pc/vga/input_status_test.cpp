@@ -77,5 +77,31 @@ TEST_F(InputStatusTest, AWriteOutsideTheBusMovesTheStatusPortAtOnce) {
   EXPECT_EQ(machine_.In(0x3DA), 0xFF);
 }
 
+// A busy wait's reads, answered by the machine for as long as the port said its answer holds,
+// are at every microsecond what the port itself gives then.
+TEST_F(InputStatusTest, ReadsOfABusyWaitAreThePortsOwnAnswersThroughFrames) {
+  for (const bool text : {true, false}) {
+    SCOPED_TRACE(text ? "mode 03h" : "256 x 256");
+    if (text) {
+      LoadRegisterSet(kMode03Registers);
+    } else {
+      LoadMode256x256();
+    }
+    RunToNextFrame();
+    PortDevice* port = machine_.ports().DeviceAt(0x3DA);
+    const Picoseconds frame_ps =
+        vga_->line_start_ps(vga_->frame_timing().lines_per_frame) - vga_->frame_start_ps();
+    const Picoseconds end_ps = machine_.now_ps() + 2 * frame_ps;
+    int reads = 0;
+    while (machine_.now_ps() < end_ps) {
+      const std::uint8_t polled = machine_.In(0x3DA);
+      ASSERT_EQ(polled, port->ReadPort(0x3DA)) << "read " << reads << " at " << machine_.now_ps();
+      ++reads;
+      if (reads % 5000 == 0) machine_.Advance(Microseconds(37));  // a delay between the reads
+    }
+    EXPECT_GT(reads, 20000);
+  }
+}
+
 }  // namespace
 }  // namespace pc::testing
