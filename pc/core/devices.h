@@ -76,6 +76,9 @@ class VideoMemory {
     std::uint64_t* write_count = nullptr;
     std::uint64_t* page_stamps = nullptr;
 
+    std::uint8_t* At(std::uint32_t offset) const {
+      return bytes + ((offset & ~3u) << 2) + (offset & 3);
+    }
     void Note(std::uint32_t first_offset, std::uint32_t last_offset) const {
       const std::uint64_t stamp = ++*write_count;
       for (std::uint32_t page = first_offset / kPageSize; page <= last_offset / kPageSize; ++page)

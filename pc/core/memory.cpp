@@ -25,8 +25,7 @@ void Memory::Fill(std::uint32_t destination, std::uint32_t count, std::uint8_t v
     const VideoMemory::DirectStores& direct = direct_;
     if (direct.bytes != nullptr && now_ps_ < direct.until_ps && offset < direct.size) {
       const std::uint32_t run = std::min(count - done, direct.size - offset);
-      for (std::uint32_t at = offset; at < offset + run; ++at)
-        direct.bytes[((at & ~3u) << 2) + (at & 3)] = value;
+      for (std::uint32_t at = offset; at < offset + run; ++at) *direct.At(at) = value;
       direct.Note(offset, offset + run - 1);
       done += run;
       continue;

@@ -82,7 +82,7 @@ class Memory {
   std::uint8_t* DirectByte(std::uint32_t offset, std::uint32_t length) const {
     if (direct_.bytes == nullptr || offset + length > direct_.size || now_ps_ >= direct_.until_ps)
       return nullptr;
-    return direct_.bytes + ((offset & ~3u) << 2) + (offset & 3);
+    return direct_.At(offset);
   }
 
   const Picoseconds& now_ps_;
