@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 
 #include "host/window/key_mapping.h"
@@ -44,17 +43,15 @@ void WindowSession::OnFrame(const pc::Frame& frame) {
   const auto height = static_cast<std::size_t>(std::max(frame.height, 0));
   const bool same_size =
       previous != nullptr && previous->width == frame.width && previous->height == frame.height;
-  if (!same_size || rows_to_show_.size() != height) rows_to_show_.assign(height, 1);
-  bool any_changed = !same_size;
-  const auto width = static_cast<std::size_t>(std::max(frame.width, 0));
-  for (std::size_t row = 0; row < height && same_size; ++row) {
-    const bool changed =
-        frame.rows_changed.size() == height
-            ? frame.rows_changed[row] != 0
-            : std::memcmp(frame.pixels.data() + row * width, previous->pixels.data() + row * width,
-                          width * sizeof(std::uint32_t)) != 0;
-    if (changed) rows_to_show_[row] = 1;
-    any_changed |= changed;
+  // The machine marks the rows that changed, as this session asks it to (WantsChangedRows).
+  const bool rows_known =
+      same_size && frame.rows_changed.size() == height && rows_to_show_.size() == height;
+  if (!rows_known) rows_to_show_.assign(height, 1);
+  bool any_changed = !rows_known;
+  for (std::size_t row = 0; row < height && rows_known; ++row) {
+    if (frame.rows_changed[row] == 0) continue;
+    rows_to_show_[row] = 1;
+    any_changed = true;
   }
   if (!any_changed) return;
   picture_changed_ = true;

@@ -116,14 +116,12 @@ bool FrameBuilder::Reuse(int y, const LineInputs& inputs, LineRenderer& renderer
       return true;
     }
   }
-  // A raster effect: the palette changed, but not the colours this row shows. Only a row of 16
-  // colours can tell (a 256-colour row shows any of the palette).
-  if (buffer.colour_fingerprints[row] != 0 && SameButForPalette(buffer, y, inputs, renderer)) {
+  // A raster effect: the palette changed, but not the colours this row shows.
+  if (SameButForPalette(buffer, y, inputs, renderer)) {
     SetInputs(buffer, y, inputs);
     return true;
   }
-  if (last_usable && y < last.frame.height && last.colour_fingerprints[row] != 0 &&
-      SameButForPalette(last, y, inputs, renderer)) {
+  if (last_usable && y < last.frame.height && SameButForPalette(last, y, inputs, renderer)) {
     CopyRow(last, y, buffer, y);
     SetInputs(buffer, y, inputs);
     return true;
@@ -134,7 +132,8 @@ bool FrameBuilder::Reuse(int y, const LineInputs& inputs, LineRenderer& renderer
 bool FrameBuilder::SameButForPalette(const Buffer& buffer, int y, const LineInputs& inputs,
                                      LineRenderer& renderer) {
   const auto row = static_cast<std::size_t>(y);
-  return buffer.key_lengths[row] != 0 && buffer.inputs[row].SameButForPalette(inputs) &&
+  // Only a row of 16 colours can tell (a 256-colour row shows any of the palette).
+  return buffer.colour_fingerprints[row] != 0 && buffer.inputs[row].SameButForPalette(inputs) &&
          renderer.SameUnderThisPalette(buffer.keys.data() + row * kMaxLineKeyBytes,
                                        buffer.colour_fingerprints[row], inputs);
 }
