@@ -43,6 +43,52 @@ std::uint32_t Foreground(const CellColours& colours) {
   return colours.background[0] ^ colours.difference[0];
 }
 
+// What the blink and line-graphics rules need to know of a line's cells.
+struct CellSummary {
+  std::uint8_t attributes_ored = 0;
+  bool line_drawing_seen = false;
+  void Add(const CellSummary& other) {
+    attributes_ored |= other.attributes_ored;
+    line_drawing_seen |= other.line_drawing_seen;
+  }
+};
+
+// Packs `count` cells, `step` apart in the planes, as code, attribute and pattern byte. Apart
+// from the fetch, so that its running results stay in registers rather than on the stack.
+// One store of four bytes for each cell's three, the fourth overwritten by the next cell (a key
+// has room for it beyond the last).
+[[gnu::noinline]] CellSummary PackCells(const std::uint32_t* source, std::uint32_t step, int count,
+                                        const std::uint8_t* patterns_a,
+                                        const std::uint8_t* patterns_b, std::uint8_t* cells) {
+  std::uint32_t attributes_ored = 0;
+  std::uint32_t line_drawing_seen = 0;
+  for (int clock = 0; clock < count; ++clock, source += step, cells += kTextCellBytes) {
+    const std::uint32_t cell = *source;
+    const std::uint8_t* const patterns = (cell & 0x0800) ? patterns_a : patterns_b;
+    const std::uint32_t packed = (cell & 0xFFFF) | std::uint32_t{patterns[cell & 0xFF]} << 16;
+    std::memcpy(cells, &packed, sizeof packed);
+    attributes_ored |= cell;
+    line_drawing_seen |= (cell & 0xE0) == 0xC0;
+  }
+  return {static_cast<std::uint8_t>(attributes_ored >> 8), line_drawing_seen != 0};
+}
+
+// The same with one map for both attributes (as the BIOS sets them): no pattern waits on its
+// attribute.
+[[gnu::noinline]] CellSummary PackCells(const std::uint32_t* source, std::uint32_t step, int count,
+                                        const std::uint8_t* patterns, std::uint8_t* cells) {
+  std::uint32_t attributes_ored = 0;
+  std::uint32_t line_drawing_seen = 0;
+  for (int clock = 0; clock < count; ++clock, source += step, cells += kTextCellBytes) {
+    const std::uint32_t cell = *source;
+    const std::uint32_t packed = (cell & 0xFFFF) | std::uint32_t{patterns[cell & 0xFF]} << 16;
+    std::memcpy(cells, &packed, sizeof packed);
+    attributes_ored |= cell;
+    line_drawing_seen |= (cell & 0xE0) == 0xC0;
+  }
+  return {static_cast<std::uint8_t>(attributes_ored >> 8), line_drawing_seen != 0};
+}
+
 // Panning moves a 9-dot line by 1-8 dots for the values 0-7 and not at all for 8.
 int PanDots(int panning, int dots_per_character) {
   if (dots_per_character == 9) return panning < 8 ? panning + 1 : 0;
@@ -79,39 +125,32 @@ std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key)
     if (column < fetched) header.cursor_column = static_cast<std::int16_t>(column);
   }
 
-  std::uint8_t* const first_cell = key + sizeof header;
-  std::uint8_t* cells = first_cell;
-  std::uint8_t attributes_ored = 0;
-  bool line_drawing_seen = false;
   const DisplayAddress addressing(registers_, position.row_scan);
-  const std::uint8_t* const patterns_a =
-      font_map_a_.Row(memory_, registers_.character_map_a_offset(), position.row_scan);
+  const std::uint32_t map_a_offset = registers_.character_map_a_offset();
+  const std::uint32_t map_b_offset = registers_.character_map_b_offset();
+  const std::uint8_t* const patterns_a = font_map_a_.Row(memory_, map_a_offset, position.row_scan);
   const std::uint8_t* const patterns_b =
-      font_map_b_.Row(memory_, registers_.character_map_b_offset(), position.row_scan);
+      map_a_offset == map_b_offset ? patterns_a
+                                   : font_map_b_.Row(memory_, map_b_offset, position.row_scan);
+  std::uint8_t* const first_cell = key + sizeof header;
+  const std::uint32_t* const planes = memory_.cells();
   std::uint32_t first = 0;
   std::uint32_t step = 0;
-  // The planes through a local pointer: the key's byte stores could alias the member.
-  const std::uint32_t* const planes = memory_.cells();
-  auto put_cell = [&](std::uint32_t cell) {
-    const std::uint8_t code = static_cast<std::uint8_t>(cell);
-    const std::uint8_t attribute = static_cast<std::uint8_t>(cell >> 8);
-    const std::uint32_t pattern = ((attribute & 0x08) ? patterns_a : patterns_b)[code];
-    // One store of four bytes for the three, the fourth overwritten by the next cell (a key has
-    // room for it beyond the last).
-    const std::uint32_t packed = (cell & 0xFFFF) | pattern << 16;
-    std::memcpy(cells, &packed, sizeof packed);
-    attributes_ored |= attribute;
-    line_drawing_seen |= (code & 0xE0) == 0xC0;
-    cells += kTextCellBytes;
-  };
+  CellSummary summary;
   if (addressing.EvenlySpaced(position.row_start, fetched, first, step)) {
-    const std::uint32_t* source = planes + first;
-    for (int clock = 0; clock < fetched; ++clock, source += step) put_cell(*source);
+    summary = patterns_a == patterns_b
+                  ? PackCells(planes + first, step, fetched, patterns_a, first_cell)
+                  : PackCells(planes + first, step, fetched, patterns_a, patterns_b, first_cell);
   } else {
-    for (int clock = 0; clock < fetched; ++clock) {
-      put_cell(planes[addressing.PlaneAddress(addressing.CounterAt(position.row_start, clock))]);
+    std::uint8_t* cell = first_cell;
+    for (int clock = 0; clock < fetched; ++clock, cell += kTextCellBytes) {
+      const std::uint32_t address =
+          addressing.PlaneAddress(addressing.CounterAt(position.row_start, clock));
+      summary.Add(PackCells(planes + address, 0, 1, patterns_a, patterns_b, cell));
     }
   }
+  const std::uint8_t attributes_ored = summary.attributes_ored;
+  const bool line_drawing_seen = summary.line_drawing_seen;
   // The blink phase matters only to a line with blinking characters on it.
   if ((header.flags & kTextBlinkEnabled) && (attributes_ored & 0x80) && !position.blink_phase_on) {
     header.flags |= kTextBlinkHidden;
@@ -120,7 +159,7 @@ std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key)
     header.flags |= kTextLineDrawingCharacters;
   }
   WriteHeader(header, key);
-  return static_cast<std::size_t>(cells - key);
+  return sizeof header + static_cast<std::size_t>(fetched) * kTextCellBytes;
 }
 
 const std::array<CellColours, 256>& LineRenderer::TextCellColours(const std::uint32_t* colours,
