@@ -62,8 +62,8 @@ class TimedDevice {
 // The video window A0000h-BFFFFh as the CPU sees it; offsets are from A0000h.
 class VideoMemory {
  public:
-  // Stores the adapter lets through without a call, as long as `bytes` is set: offsets below
-  // `size` are one byte each, offset o at bytes[4 * (o & ~3) + (o & 3)] (a chained 256-colour
+  // Stores the adapter lets through without a call: offsets below `size` (0 while there are
+  // none) are one byte each, offset o at bytes[4 * (o & ~3) + (o & 3)] (a chained 256-colour
   // layout), and a store made before `until_ps` needs nothing else of the adapter but its record
   // of changes: the count of writes moved on, and its new value set as the stamp of the page
   // page_stamps[o / kPageSize]. The program's drawing is millions of stores a second; each call

@@ -23,7 +23,7 @@ void Memory::Fill(std::uint32_t destination, std::uint32_t count, std::uint8_t v
     // What the adapter lets through goes in one run, checked once: as byte stores would.
     const std::uint32_t offset = linear - kVideoWindowStart;
     const VideoMemory::DirectStores& direct = direct_;
-    if (direct.bytes != nullptr && now_ps_ < direct.until_ps && offset < direct.size) {
+    if (Direct(offset, 1)) {
       const std::uint32_t run = std::min(count - done, direct.size - offset);
       for (std::uint32_t at = offset; at < offset + run; ++at) *direct.At(at) = value;
       direct.Note(offset, offset + run - 1);

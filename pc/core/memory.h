@@ -36,13 +36,13 @@ class Memory {
     return ram_[linear];
   }
   void Write(std::uint32_t linear, std::uint8_t value) {
+    const std::uint32_t offset = linear - kVideoWindowStart;  // huge below the window
+    if (Direct(offset, 1)) {
+      *direct_.At(offset) = value;
+      direct_.Note(offset, offset);
+      return;
+    }
     if (InVideoWindow(linear)) {
-      const std::uint32_t offset = linear - kVideoWindowStart;
-      if (std::uint8_t* byte = DirectByte(offset, 1)) {
-        *byte = value;
-        direct_.Note(offset, offset);
-        return;
-      }
       video_->WriteVideoMemory(offset, value);
       return;
     }
@@ -52,14 +52,14 @@ class Memory {
     return static_cast<std::uint16_t>(Read(linear) | (Read((linear + 1) & (kSize - 1)) << 8));
   }
   void WriteWord(std::uint32_t linear, std::uint16_t value) {
+    const std::uint32_t offset = linear - kVideoWindowStart;
+    // The two bytes are neighbours in one cell unless the first is its last.
+    if ((offset & 3) != 3 && Direct(offset, 2)) {
+      std::memcpy(direct_.At(offset), &value, sizeof value);
+      direct_.Note(offset, offset);  // both bytes in one cell
+      return;
+    }
     if (video_ != nullptr && linear >= kVideoWindowStart && linear + 1 < kVideoWindowEnd) {
-      const std::uint32_t offset = linear - kVideoWindowStart;
-      // The two bytes are neighbours in one cell unless the first is its last.
-      if (std::uint8_t* bytes = (offset & 3) != 3 ? DirectByte(offset, 2) : nullptr) {
-        std::memcpy(bytes, &value, sizeof value);
-        direct_.Note(offset, offset);  // both bytes in one cell
-        return;
-      }
       video_->WriteVideoMemoryWord(offset, value);
       return;
     }
@@ -78,11 +78,11 @@ class Memory {
   bool InVideoWindow(std::uint32_t linear) const {
     return video_ != nullptr && linear >= kVideoWindowStart && linear < kVideoWindowEnd;
   }
-  // Where `length` bytes stored at window `offset` go when the adapter lets them through, or null.
-  std::uint8_t* DirectByte(std::uint32_t offset, std::uint32_t length) const {
-    if (direct_.bytes == nullptr || offset + length > direct_.size || now_ps_ >= direct_.until_ps)
-      return nullptr;
-    return direct_.At(offset);
+  // Whether `length` bytes stored at window `offset` may go straight to the adapter's bytes. The
+  // size is 0 while it lets nothing through, so that one comparison also keeps out every address
+  // outside the window.
+  bool Direct(std::uint32_t offset, std::uint32_t length) const {
+    return std::uint64_t{offset} + length <= direct_.size && now_ps_ < direct_.until_ps;
   }
 
   const Picoseconds& now_ps_;

@@ -75,7 +75,7 @@ void Vga::ConfigureMemory() {
   if (direct_stores_ == nullptr) return;
   static_assert(VideoMemory::DirectStores::kPageSize == PlanarMemory::kStampPageSize);
   direct_stores_->bytes = memory_.direct_store_bytes();
-  direct_stores_->size = memory_.direct_store_size();
+  direct_stores_->size = direct_stores_->bytes != nullptr ? memory_.direct_store_size() : 0;
   direct_stores_->write_count = memory_.write_count_location();
   direct_stores_->page_stamps = memory_.page_stamps();
 }
