@@ -23,10 +23,8 @@ void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::
 }
 
 void WaitVerticalRetrace() {
-  while ((pc::InPort(kInputStatus1) & kVerticalRetrace) == 0) {
-  }
-  while ((pc::InPort(kInputStatus1) & kVerticalRetrace) != 0) {
-  }
+  pc::InPortUntil(kInputStatus1, kVerticalRetrace, kVerticalRetrace);
+  pc::InPortUntil(kInputStatus1, kVerticalRetrace, 0);
 }
 
 void FadeToBlack() {

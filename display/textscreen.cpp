@@ -46,16 +46,14 @@ void LoadCharSet() {
 
 void SetScrollLine(std::uint16_t n) {
   const auto start = static_cast<std::uint16_t>((n / 16) * 80);
-  while ((pc::InPort(kInputStatus1) & kVerticalRetrace) != 0) {
-  }
+  pc::InPortUntil(kInputStatus1, kVerticalRetrace, 0);
   pc::DisableInterrupts();
   pc::OutPort(kCrtcIndex, 0x0C);
   pc::OutPort(kCrtcData, static_cast<std::uint8_t>(start >> 8));
   pc::OutPort(kCrtcIndex, 0x0D);
   pc::OutPort(kCrtcData, static_cast<std::uint8_t>(start));
   pc::EnableInterrupts();
-  while ((pc::InPort(kInputStatus1) & kVerticalRetrace) == 0) {
-  }
+  pc::InPortUntil(kInputStatus1, kVerticalRetrace, kVerticalRetrace);
   pc::OutPort(kCrtcIndex, 0x08);
   const std::uint8_t preset = pc::InPort(kCrtcData);
   pc::OutPort(kCrtcData, static_cast<std::uint8_t>((preset & 0xE0) | (n % 16)));

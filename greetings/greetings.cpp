@@ -29,10 +29,8 @@ void FillGreetingsLines() {
 }
 
 void WaitForRetraceEnd() {
-  while ((pc::InPort(kInputStatus1) & kVerticalRetrace) == 0) {
-  }
-  while ((pc::InPort(kInputStatus1) & kVerticalRetrace) != 0) {
-  }
+  pc::InPortUntil(kInputStatus1, kVerticalRetrace, kVerticalRetrace);
+  pc::InPortUntil(kInputStatus1, kVerticalRetrace, 0);
 }
 
 }  // namespace

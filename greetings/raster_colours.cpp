@@ -39,22 +39,17 @@ void BuildRasterColours() {
 
 void ShowRasterFrame() {
   pc::DisableInterrupts();
-  while ((pc::InPort(kInputStatus1) & kVerticalRetrace) != 0) {
-  }
-  while ((pc::InPort(kInputStatus1) & kVerticalRetrace) == 0) {
-  }
+  pc::InPortUntil(kInputStatus1, kVerticalRetrace, 0);
+  pc::InPortUntil(kInputStatus1, kVerticalRetrace, kVerticalRetrace);
   for (int n = 0; n < RasterLineCount; ++n) {
     const ColourTriple& colour = RasterColours[n];
     pc::OutPort(kDacWriteIndex, RasterColourIndex);
     pc::OutPort(kDacData, colour.red);
     pc::OutPort(kDacData, colour.green);
-    while ((pc::InPort(kInputStatus1) & kDisplayBlanked) == 0) {
-    }
+    pc::InPortUntil(kInputStatus1, kDisplayBlanked, kDisplayBlanked);
     pc::OutPort(kDacData, colour.blue);
-    while ((pc::InPort(kInputStatus1) & kDisplayBlanked) == 0) {
-    }
-    while ((pc::InPort(kInputStatus1) & kDisplayBlanked) != 0) {
-    }
+    pc::InPortUntil(kInputStatus1, kDisplayBlanked, kDisplayBlanked);
+    pc::InPortUntil(kInputStatus1, kDisplayBlanked, 0);
   }
   pc::EnableInterrupts();
 }

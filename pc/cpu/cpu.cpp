@@ -21,6 +21,9 @@ Dos& CurrentDos() {
 std::uint8_t InPort(std::uint16_t port) {
   return CurrentMachine().In(port);
 }
+std::uint8_t InPortUntil(std::uint16_t port, std::uint8_t mask, std::uint8_t wanted) {
+  return CurrentMachine().InUntil(port, mask, wanted);
+}
 void OutPort(std::uint16_t port, std::uint8_t value) {
   CurrentMachine().Out(port, value);
 }
