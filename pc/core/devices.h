@@ -28,6 +28,15 @@ class PortDevice {
     steady_until_ps = 0;
     return ReadPort(port);
   }
+  // The same for a busy wait that tests only the bits of `mask`, and also until when those bits
+  // hold (the others may change meanwhile).
+  virtual std::uint8_t ReadPortBitsSteady(std::uint16_t port, std::uint8_t /*mask*/,
+                                          Picoseconds& steady_until_ps,
+                                          Picoseconds& bits_steady_until_ps) {
+    const std::uint8_t value = ReadPortSteady(port, steady_until_ps);
+    bits_steady_until_ps = steady_until_ps;
+    return value;
+  }
 };
 
 class TimedDevice;

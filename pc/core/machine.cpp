@@ -68,6 +68,42 @@ std::uint8_t Machine::ReadNotingSteadiness(std::uint16_t port) {
   return value;
 }
 
+std::uint8_t Machine::InUntil(std::uint16_t port, std::uint8_t mask, std::uint8_t wanted) {
+  for (;;) {
+    if (port == steady_read_.port && now_ps_ + kPortAccessTime < steady_read_.until_ps) {
+      // The reads the machine's own promise answers, as In gives them.
+      if ((steady_read_.value & mask) == wanted) {
+        now_ps_ += kPortAccessTime;
+        return steady_read_.value;
+      }
+      now_ps_ += (steady_read_.until_ps - now_ps_ - 1) / kPortAccessTime * kPortAccessTime;
+      continue;
+    }
+    Advance(kPortAccessTime);
+    ForgetSteadyRead();
+    PortDevice* device = ports_.DeviceAt(port);
+    if (device == nullptr) {
+      if ((0xFF & mask) == wanted) return 0xFF;
+      continue;
+    }
+    Picoseconds steady_until_ps = 0;
+    Picoseconds bits_steady_until_ps = 0;
+    const std::uint8_t value =
+        device->ReadPortBitsSteady(port, mask, steady_until_ps, bits_steady_until_ps);
+    if (stop_requested_) {
+      if ((value & mask) == wanted) return value;
+      continue;
+    }
+    const Picoseconds until_ps = std::min(steady_until_ps, next_due_ps_);
+    if (until_ps > now_ps_) steady_read_ = {port, value, until_ps};
+    if ((value & mask) == wanted) return value;
+    // The reads before the tested bits change: what a loop would make of them.
+    const Picoseconds bits_until_ps = std::min(bits_steady_until_ps, next_due_ps_);
+    if (bits_until_ps > now_ps_ + kPortAccessTime)
+      now_ps_ += (bits_until_ps - now_ps_ - 1) / kPortAccessTime * kPortAccessTime;
+  }
+}
+
 void Machine::AdvanceTo(Picoseconds time_ps) {
   ForgetSteadyRead();
   for (;;) {

@@ -89,19 +89,9 @@ class Machine : public Scheduler {
     return ReadNotingSteadiness(port);
   }
   // Reads `port` again and again until the bits of `mask` equal `wanted`, exactly as a loop of
-  // reads would, and returns the read that ended it. The reads a steady answer covers cost only
-  // their time, taken at once.
-  std::uint8_t InUntil(std::uint16_t port, std::uint8_t mask, std::uint8_t wanted) {
-    for (;;) {
-      const std::uint8_t value = In(port);
-      if ((value & mask) == wanted) return value;
-      // The next reads that In would answer from the steady read, all with this value.
-      if (port == steady_read_.port && steady_read_.until_ps > now_ps_ + kPortAccessTime) {
-        const Picoseconds reads = (steady_read_.until_ps - now_ps_ - 1) / kPortAccessTime;
-        now_ps_ += reads * kPortAccessTime;
-      }
-    }
-  }
+  // reads would, and returns the read that ended it. The reads within a promise of the device
+  // that those bits hold cost only their time, taken at once.
+  std::uint8_t InUntil(std::uint16_t port, std::uint8_t mask, std::uint8_t wanted);
   void Out(std::uint16_t port, std::uint8_t value) {
     ForgetSteadyRead();
     Advance(kPortAccessTime);

@@ -5,6 +5,7 @@
 // beam's questions within a frame need no division.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,16 @@ class Beam {
   }
   // When the bits last returned by InputStatus next change.
   Picoseconds status_until_ps() const { return status_until_ps_; }
+  // When the vertical retrace bit last returned by InputStatus next changes, or the frame ends.
+  Picoseconds retrace_bit_until_ps() const {
+    const int frame_end = timing_.lines_per_frame;
+    const int start = std::min(timing_.vertical_retrace_start, frame_end);
+    const int end = std::min(timing_.vertical_retrace_end, frame_end);
+    if (status_ & 0x08) return line_start_ps_[static_cast<std::size_t>(end)];
+    if (status_until_ps_ <= line_start_ps_[static_cast<std::size_t>(start)])
+      return line_start_ps_[static_cast<std::size_t>(start)];
+    return line_start_ps_[static_cast<std::size_t>(frame_end)];
+  }
 
  private:
   std::uint8_t ComputeStatus(Picoseconds now_ps);

@@ -111,6 +111,10 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
     void WritePort(std::uint16_t port, std::uint8_t value) override;
     // The bits hold until the beam next changes them or the VGA has an event of its own.
     std::uint8_t ReadPortSteady(std::uint16_t port, Picoseconds& steady_until_ps) override;
+    // A wait on the retrace bit alone is steady the whole display through.
+    std::uint8_t ReadPortBitsSteady(std::uint16_t port, std::uint8_t mask,
+                                    Picoseconds& steady_until_ps,
+                                    Picoseconds& bits_steady_until_ps) override;
 
    private:
     Vga& vga_;

@@ -35,6 +35,16 @@ std::uint8_t Vga::InputStatusPort::ReadPortSteady(std::uint16_t port,
   return value;
 }
 
+std::uint8_t Vga::InputStatusPort::ReadPortBitsSteady(std::uint16_t port, std::uint8_t mask,
+                                                      Picoseconds& steady_until_ps,
+                                                      Picoseconds& bits_steady_until_ps) {
+  const std::uint8_t value = ReadPortSteady(port, steady_until_ps);
+  bits_steady_until_ps = steady_until_ps;
+  if ((mask & 0x01) == 0 && vga_.IsCrtcPort(port))
+    bits_steady_until_ps = std::min(vga_.beam_.retrace_bit_until_ps(), vga_.next_event_ps_);
+  return value;
+}
+
 void Vga::InputStatusPort::WritePort(std::uint16_t port, std::uint8_t value) {
   vga_.WritePort(port, value);
 }

@@ -1,5 +1,6 @@
 // Input status 1 read off the beam: bit 0 whenever the display is not enabled, bit 3 during the
-// vertical retrace, at every scan line of a frame; and a busy wait ends where the hardware's does.
+// vertical retrace, at every scan line of a frame; and a busy wait ends where the hardware's does,
+// also when the machine runs it as one call.
 #include "tests/pc/vga/vga_fixture.h"
 
 namespace pc::testing {
@@ -100,6 +101,42 @@ TEST_F(InputStatusTest, ReadsOfABusyWaitAreThePortsOwnAnswersThroughFrames) {
       if (reads % 5000 == 0) machine_.Advance(Microseconds(37));  // a delay between the reads
     }
     EXPECT_GT(reads, 20000);
+  }
+}
+
+TEST(InputStatusWaitTest, AWaitAsOneCallEndsAtTheReadOfALoopOfReads) {
+  for (const bool text : {true, false}) {
+    SCOPED_TRACE(text ? "mode 03h" : "256 x 256");
+    VgaRig looped;
+    VgaRig waited;
+    for (VgaRig* rig : {&looped, &waited}) {
+      if (text) {
+        rig->LoadRegisterSet(kMode03Registers);
+      } else {
+        rig->LoadMode256x256();
+      }
+      rig->RunToNextFrame();
+    }
+    // Waits on each bit, set and clear, over three frames, some after a delay of their own.
+    struct Wait {
+      std::uint8_t mask;
+      std::uint8_t wanted;
+    };
+    constexpr Wait kWaits[] = {{0x08, 0x08}, {0x08, 0x00}, {0x01, 0x00}, {0x01, 0x01},
+                               {0x08, 0x00}, {0x09, 0x01}, {0x01, 0x00}, {0x08, 0x08}};
+    for (int round = 0; round < 3 * 8; ++round) {
+      const Wait wait = kWaits[round % 8];
+      std::uint8_t value = 0;
+      do {
+        value = looped.machine_.In(0x3DA);
+      } while ((value & wait.mask) != wait.wanted);
+      ASSERT_EQ(waited.machine_.InUntil(0x3DA, wait.mask, wait.wanted), value) << "wait " << round;
+      ASSERT_EQ(waited.machine_.now_ps(), looped.machine_.now_ps()) << "wait " << round;
+      if (round % 3 == 0) {
+        waited.machine_.Advance(Microseconds(1234) + 17);
+        looped.machine_.Advance(Microseconds(1234) + 17);
+      }
+    }
   }
 }
 

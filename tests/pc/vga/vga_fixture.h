@@ -12,9 +12,10 @@
 
 namespace pc::testing {
 
-class VgaFixture : public ::testing::Test {
- protected:
-  VgaFixture() : machine_(MachineProfile{}) {
+// The machine and its helpers, also for a test that runs a second one beside the fixture's.
+class VgaRig {
+ public:
+  VgaRig() : machine_(MachineProfile{}) {
     vga_ = machine_.Attach(std::make_unique<Vga>(machine_));
     machine_.set_vga(vga_);
     machine_.DisableInterrupts();  // no BIOS here to take the timer's ticks
@@ -111,5 +112,7 @@ class VgaFixture : public ::testing::Test {
   Machine machine_;
   Vga* vga_ = nullptr;
 };
+
+class VgaFixture : public ::testing::Test, public VgaRig {};
 
 }  // namespace pc::testing
