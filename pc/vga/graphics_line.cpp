@@ -26,16 +26,21 @@ constexpr std::array<std::uint32_t, 256> kSpreadBits = [] {
   return spread;
 }();
 
+// Apart from the fetch, so that its pointers stay in registers rather than on the stack.
+[[gnu::noinline]] std::uint8_t* CopyEvenlySpacedCells(const std::uint32_t* cells,
+                                                      std::uint32_t step, int count,
+                                                      std::uint8_t* out) {
+  for (int clock = 0; clock < count; ++clock, cells += step, out += 4) std::memcpy(out, cells, 4);
+  return out;
+}
+
 std::uint8_t* FetchCells(const VgaRegisters& registers, const PlanarMemory& memory,
                          const ScanLinePosition& position, int count, std::uint8_t* out) {
   const DisplayAddress addressing(registers, position.row_scan);
   std::uint32_t first = 0;
   std::uint32_t step = 0;
-  if (addressing.EvenlySpaced(position.row_start, count, first, step)) {
-    const std::uint32_t* cells = memory.cells() + first;
-    for (int clock = 0; clock < count; ++clock, cells += step, out += 4) std::memcpy(out, cells, 4);
-    return out;
-  }
+  if (addressing.EvenlySpaced(position.row_start, count, first, step))
+    return CopyEvenlySpacedCells(memory.cells() + first, step, count, out);
   for (int clock = 0; clock < count; ++clock) {
     const std::uint32_t cell =
         memory.cell(addressing.PlaneAddress(addressing.CounterAt(position.row_start, clock)));
