@@ -14,13 +14,19 @@ class FontRows {
  public:
   static constexpr std::uint32_t kMapSize = 256 * 32;  // plane addresses: 32 scan lines a code
 
-  // The patterns of scan line `row_scan` (0-31) of the map at plane address `map_offset`, by
-  // character code, as `memory` holds them now.
-  const std::uint8_t* Row(const PlanarMemory& memory, std::uint32_t map_offset, int row_scan) {
+  // Brings the rows up to date with the map at plane address `map_offset` as `memory` holds it.
+  void Update(const PlanarMemory& memory, std::uint32_t map_offset) {
     if (!built_ || map_offset != map_offset_ || memory.write_count() != checked_write_count_)
       Refresh(memory, map_offset);
+  }
+  // The patterns of scan line `row_scan` (0-31) by character code, as last brought up to date.
+  const std::uint8_t* Row(int row_scan) const {
     return rows_.data() + static_cast<std::size_t>(row_scan & 31) * 256;
   }
+  // Names the patterns as built: a new value whenever a rebuild changes any of them, and never 0,
+  // so that equal generations of one map mean equal patterns. (It would wrap only after 2^32
+  // changes, and a key lives for two frames.)
+  std::uint32_t generation() const { return generation_; }
 
  private:
   void Refresh(const PlanarMemory& memory, std::uint32_t map_offset);
@@ -28,6 +34,7 @@ class FontRows {
   std::array<std::uint8_t, kMapSize> rows_{};
   std::uint32_t map_offset_ = 0;
   bool built_ = false;
+  std::uint32_t generation_ = 0;
   std::uint64_t built_stamp_ = 0;          // the newest write in the map when built
   std::uint64_t checked_write_count_ = 0;  // the memory's count of writes when last found current
 };

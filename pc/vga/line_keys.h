@@ -19,7 +19,9 @@ struct BlankLineHeader {
   std::uint32_t colour;
 };
 
-// Followed by `characters` cells of character code, attribute and pattern byte.
+// Followed by `characters` cells of character code and attribute. The patterns are named by the
+// character maps' generations and the scan line: the render looks them up in the maps' rows,
+// which its fetch has just brought up to date.
 struct TextLineHeader {
   LineKind kind;
   std::uint8_t dots_per_character;
@@ -27,6 +29,10 @@ struct TextLineHeader {
   std::uint8_t pan_dots;
   std::int16_t cursor_column;  // -1 when the cursor is not on this line
   std::uint16_t characters;
+  std::uint8_t row_scan;  // 0-31
+  std::uint8_t reserved[3];
+  std::uint32_t map_a_generation;
+  std::uint32_t map_b_generation;  // 0 when map A serves both attributes
   std::uint32_t colours[16];
 };
 inline constexpr std::uint8_t kTextLineGraphics = 0x01;
@@ -36,7 +42,7 @@ inline constexpr std::uint8_t kTextBlinkHidden = 0x04;
 inline constexpr std::uint8_t kTextUnderlineLine = 0x08;
 // Line graphics on, and line-drawing characters (C0h-DFh) on the line.
 inline constexpr std::uint8_t kTextLineDrawingCharacters = 0x10;
-inline constexpr std::size_t kTextCellBytes = 3;
+inline constexpr std::size_t kTextCellBytes = 2;
 
 // Followed by `characters` four-plane cells. A 256-colour line names its colours by the DAC's
 // generation, a 16-colour line by the 16 pixels themselves; each leaves the other's field zero.

@@ -39,6 +39,28 @@ inline void DrawEightDots(std::uint32_t* dots, std::uint8_t pattern, const CellC
   StorePixels4(dots + 4, colours.background ^ (colours.difference & masks.right));
 }
 
+// The common cells: eight dots of the pattern and, with nine dots a cell, a ninth of the
+// background. `patterns` are for attribute bit 3 clear and set; with one map for both
+// (kOneMap), no pattern waits on its attribute. The rest are drawn over afterwards, so that this
+// loop stays short.
+template <int kDots, bool kOneMap>
+[[gnu::noinline]] void DrawCommonCells(const std::uint8_t* cells, int characters,
+                                       const CellColours* colours,
+                                       const std::uint8_t* const* patterns, std::uint32_t* out) {
+  for (int column = 0; column < characters; ++column, cells += kTextCellBytes, out += kDots) {
+    const std::uint8_t code = cells[0];
+    const std::uint8_t attribute = cells[1];
+    const std::uint8_t pattern = kOneMap ? patterns[0][code] : patterns[(attribute >> 3) & 1][code];
+    // Locals, which the pixel stores cannot be taken to overwrite.
+    const Pixels4 background = colours[attribute].background;
+    const Pixels4 difference = colours[attribute].difference;
+    const DotMasks& masks = kDotMasks[pattern];
+    StorePixels4(out, background ^ (difference & masks.left));
+    StorePixels4(out + 4, background ^ (difference & masks.right));
+    if constexpr (kDots == 9) out[8] = background[0];
+  }
+}
+
 std::uint32_t Foreground(const CellColours& colours) {
   return colours.background[0] ^ colours.difference[0];
 }
@@ -53,38 +75,22 @@ struct CellSummary {
   }
 };
 
-// Packs `count` cells, `step` apart in the planes, as code, attribute and pattern byte. Apart
-// from the fetch, so that its running results stay in registers rather than on the stack.
-// One store of four bytes for each cell's three, the fourth overwritten by the next cell (a key
-// has room for it beyond the last).
+// Packs `count` cells, `step` apart in the planes (kStep, if not 0), as code and attribute. Apart
+// from the fetch, so that its running results stay in registers rather than on the stack; with
+// the step known, the compiler can gather several cells at a time.
+template <std::uint32_t kStep>
 [[gnu::noinline]] CellSummary PackCells(const std::uint32_t* source, std::uint32_t step, int count,
-                                        const std::uint8_t* patterns_a,
-                                        const std::uint8_t* patterns_b, std::uint8_t* cells) {
+                                        std::uint8_t* cells) {
+  if constexpr (kStep != 0) step = kStep;
   std::uint32_t attributes_ored = 0;
   std::uint32_t line_drawing_seen = 0;
-  for (int clock = 0; clock < count; ++clock, source += step, cells += kTextCellBytes) {
-    const std::uint32_t cell = *source;
-    const std::uint8_t* const patterns = (cell & 0x0800) ? patterns_a : patterns_b;
-    const std::uint32_t packed = (cell & 0xFFFF) | std::uint32_t{patterns[cell & 0xFF]} << 16;
-    std::memcpy(cells, &packed, sizeof packed);
+  for (int clock = 0; clock < count; ++clock) {
+    const std::uint32_t cell = source[static_cast<std::size_t>(clock) * step];
+    const auto code_and_attribute = static_cast<std::uint16_t>(cell);
+    std::memcpy(cells + static_cast<std::size_t>(clock) * kTextCellBytes, &code_and_attribute,
+                kTextCellBytes);
     attributes_ored |= cell;
-    line_drawing_seen |= (cell & 0xE0) == 0xC0;
-  }
-  return {static_cast<std::uint8_t>(attributes_ored >> 8), line_drawing_seen != 0};
-}
-
-// The same with one map for both attributes (as the BIOS sets them): no pattern waits on its
-// attribute.
-[[gnu::noinline]] CellSummary PackCells(const std::uint32_t* source, std::uint32_t step, int count,
-                                        const std::uint8_t* patterns, std::uint8_t* cells) {
-  std::uint32_t attributes_ored = 0;
-  std::uint32_t line_drawing_seen = 0;
-  for (int clock = 0; clock < count; ++clock, source += step, cells += kTextCellBytes) {
-    const std::uint32_t cell = *source;
-    const std::uint32_t packed = (cell & 0xFFFF) | std::uint32_t{patterns[cell & 0xFF]} << 16;
-    std::memcpy(cells, &packed, sizeof packed);
-    attributes_ored |= cell;
-    line_drawing_seen |= (cell & 0xE0) == 0xC0;
+    line_drawing_seen |= (cell & 0xE0) == 0xC0 ? 1u : 0u;
   }
   return {static_cast<std::uint8_t>(attributes_ored >> 8), line_drawing_seen != 0};
 }
@@ -128,25 +134,28 @@ std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key)
   const DisplayAddress addressing(registers_, position.row_scan);
   const std::uint32_t map_a_offset = registers_.character_map_a_offset();
   const std::uint32_t map_b_offset = registers_.character_map_b_offset();
-  const std::uint8_t* const patterns_a = font_map_a_.Row(memory_, map_a_offset, position.row_scan);
-  const std::uint8_t* const patterns_b =
-      map_a_offset == map_b_offset ? patterns_a
-                                   : font_map_b_.Row(memory_, map_b_offset, position.row_scan);
+  header.row_scan = static_cast<std::uint8_t>(position.row_scan & 31);
+  font_map_a_.Update(memory_, map_a_offset);
+  header.map_a_generation = font_map_a_.generation();
+  if (map_b_offset != map_a_offset) {
+    font_map_b_.Update(memory_, map_b_offset);
+    header.map_b_generation = font_map_b_.generation();
+  }
   std::uint8_t* const first_cell = key + sizeof header;
   const std::uint32_t* const planes = memory_.cells();
   std::uint32_t first = 0;
   std::uint32_t step = 0;
   CellSummary summary;
   if (addressing.EvenlySpaced(position.row_start, fetched, first, step)) {
-    summary = patterns_a == patterns_b
-                  ? PackCells(planes + first, step, fetched, patterns_a, first_cell)
-                  : PackCells(planes + first, step, fetched, patterns_a, patterns_b, first_cell);
+    // Word mode, as text modes are set, puts the cells two plane addresses apart.
+    summary = step == 2 ? PackCells<2>(planes + first, step, fetched, first_cell)
+                        : PackCells<0>(planes + first, step, fetched, first_cell);
   } else {
     std::uint8_t* cell = first_cell;
     for (int clock = 0; clock < fetched; ++clock, cell += kTextCellBytes) {
       const std::uint32_t address =
           addressing.PlaneAddress(addressing.CounterAt(position.row_start, clock));
-      summary.Add(PackCells(planes + address, 0, 1, patterns_a, patterns_b, cell));
+      summary.Add(PackCells<0>(planes + address, 0, 1, cell));
     }
   }
   const std::uint8_t attributes_ored = summary.attributes_ored;
@@ -192,20 +201,20 @@ void LineRenderer::RenderText(const std::uint8_t* key, std::uint32_t* pixels, in
   const int characters = header.characters;
   const CellColours* const colours = TextCellColours(header.colours, background_mask).data();
 
-  // The common cells: eight dots of the pattern and a ninth of the background. The rest are drawn
-  // over afterwards, so that this loop stays short.
-  const std::uint8_t* cell = cells;
-  std::uint32_t* cell_dots = out;
+  // The patterns of this scan line, for attribute bit 3 clear and set.
+  const std::uint8_t* const patterns_a = font_map_a_.Row(header.row_scan);
+  const bool one_map = header.map_b_generation == 0;
+  const std::array<const std::uint8_t*, 2> patterns = {
+      one_map ? patterns_a : font_map_b_.Row(header.row_scan), patterns_a};
+  auto pattern_of = [&patterns](const std::uint8_t* cell) {
+    return patterns[(cell[1] >> 3) & 1][cell[0]];
+  };
   if (dots == 9) {
-    for (int column = 0; column < characters; ++column, cell += kTextCellBytes, cell_dots += 9) {
-      const CellColours& cell_colours = colours[cell[1]];
-      DrawEightDots(cell_dots, cell[2], cell_colours);
-      cell_dots[8] = cell_colours.background[0];
-    }
+    one_map ? DrawCommonCells<9, true>(cells, characters, colours, patterns.data(), out)
+            : DrawCommonCells<9, false>(cells, characters, colours, patterns.data(), out);
   } else {
-    for (int column = 0; column < characters; ++column, cell += kTextCellBytes, cell_dots += 8) {
-      DrawEightDots(cell_dots, cell[2], colours[cell[1]]);
-    }
+    one_map ? DrawCommonCells<8, true>(cells, characters, colours, patterns.data(), out)
+            : DrawCommonCells<8, false>(cells, characters, colours, patterns.data(), out);
   }
   auto draw_over = [&](int column, std::uint8_t pattern, bool ninth) {
     const CellColours& cell_colours = colours[cells[column * kTextCellBytes + 1]];
@@ -217,7 +226,7 @@ void LineRenderer::RenderText(const std::uint8_t* key, std::uint32_t* pixels, in
   if (dots == 9 && (header.flags & kTextLineDrawingCharacters)) {
     for (int column = 0; column < characters; ++column) {
       const std::uint8_t* const over = cells + column * kTextCellBytes;
-      if ((over[0] & 0xE0) == 0xC0 && (over[2] & 0x01)) {
+      if ((over[0] & 0xE0) == 0xC0 && (pattern_of(over) & 0x01)) {
         out[column * 9 + 8] = Foreground(colours[over[1]]);
       }
     }

@@ -171,6 +171,10 @@ TEST_F(PictureTest, AFontChangedOrMovedShowsOnTheNextFrame) {
   vga_->WritePlaneByte(2, 0x4000 + 0x41 * 32 + 4, 0xFF);
   const Frame& filled = NextFrame();
   for (int x = 9; x < 17; ++x) EXPECT_EQ(Pixel(filled, x, 4), kWhite) << x;
+  // And map B's pattern, while the two maps differ.
+  vga_->WritePlaneByte(2, 0x41 * 32 + 4, 0xFF);
+  const Frame& map_b_filled = NextFrame();
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(Pixel(map_b_filled, x, 4), kWhite) << x;
 }
 
 TEST_F(PictureTest, NinthColumnRepeatsTheEighthOnlyForLineGraphics) {
