@@ -7,6 +7,7 @@
 // b3 blink), attribute 13h (pixel panning) and the 16 colours.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "pc/vga/display_address.h"
@@ -40,17 +41,19 @@ inline void DrawEightDots(std::uint32_t* dots, std::uint8_t pattern, const CellC
 }
 
 // The common cells: eight dots of the pattern and, with nine dots a cell, a ninth of the
-// background. `patterns` are for attribute bit 3 clear and set; with one map for both
+// background, with the patterns for attribute bit 3 clear and set; with one map for both
 // (kOneMap), no pattern waits on its attribute. The rest are drawn over afterwards, so that this
 // loop stays short.
 template <int kDots, bool kOneMap>
 [[gnu::noinline]] void DrawCommonCells(const std::uint8_t* cells, int characters,
                                        const CellColours* colours,
-                                       const std::uint8_t* const* patterns, std::uint32_t* out) {
+                                       const std::uint8_t* patterns_clear,
+                                       const std::uint8_t* patterns_set, std::uint32_t* out) {
   for (int column = 0; column < characters; ++column, cells += kTextCellBytes, out += kDots) {
     const std::uint8_t code = cells[0];
     const std::uint8_t attribute = cells[1];
-    const std::uint8_t pattern = kOneMap ? patterns[0][code] : patterns[(attribute >> 3) & 1][code];
+    const std::uint8_t pattern =
+        kOneMap ? patterns_set[code] : ((attribute & 0x08) ? patterns_set : patterns_clear)[code];
     // Locals, which the pixel stores cannot be taken to overwrite.
     const Pixels4 background = colours[attribute].background;
     const Pixels4 difference = colours[attribute].difference;
@@ -107,7 +110,9 @@ std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key)
   const ScanLinePosition& position = inputs.position;
   const auto& crtc = registers_.crtc;
   const std::uint8_t mode = registers_.attribute[0x10];
-  TextLineHeader header{};
+  // Cleared up to the colours, which are copied whole (a cleared header would be a string store).
+  TextLineHeader header;
+  std::memset(&header, 0, offsetof(TextLineHeader, colours));
   const std::array<std::uint32_t, 16>& colours = Colours16(inputs);
   std::copy(colours.begin(), colours.end(), header.colours);
   header.kind = LineKind::kText;
@@ -173,10 +178,11 @@ std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key)
 
 const std::array<CellColours, 256>& LineRenderer::TextCellColours(const std::uint32_t* colours,
                                                                   std::uint8_t background_mask) {
-  if (background_mask == text_cell_colours_mask_ &&
-      std::equal(text_cell_colours_from_.begin(), text_cell_colours_from_.end(), colours)) {
-    return text_cell_colours_;
-  }
+  // Compared without stopping early: a call to memcmp would cost more than the 16 words.
+  std::uint32_t differing_bits = 0;
+  for (int index = 0; index < 16; ++index)
+    differing_bits |= text_cell_colours_from_[index] ^ colours[index];
+  if (background_mask == text_cell_colours_mask_ && differing_bits == 0) return text_cell_colours_;
   text_cell_colours_mask_ = background_mask;
   std::copy(colours, colours + 16, text_cell_colours_from_.begin());
   for (int attribute = 0; attribute < 256; ++attribute) {
@@ -210,11 +216,11 @@ void LineRenderer::RenderText(const std::uint8_t* key, std::uint32_t* pixels, in
     return patterns[(cell[1] >> 3) & 1][cell[0]];
   };
   if (dots == 9) {
-    one_map ? DrawCommonCells<9, true>(cells, characters, colours, patterns.data(), out)
-            : DrawCommonCells<9, false>(cells, characters, colours, patterns.data(), out);
+    one_map ? DrawCommonCells<9, true>(cells, characters, colours, patterns[0], patterns[1], out)
+            : DrawCommonCells<9, false>(cells, characters, colours, patterns[0], patterns[1], out);
   } else {
-    one_map ? DrawCommonCells<8, true>(cells, characters, colours, patterns.data(), out)
-            : DrawCommonCells<8, false>(cells, characters, colours, patterns.data(), out);
+    one_map ? DrawCommonCells<8, true>(cells, characters, colours, patterns[0], patterns[1], out)
+            : DrawCommonCells<8, false>(cells, characters, colours, patterns[0], patterns[1], out);
   }
   auto draw_over = [&](int column, std::uint8_t pattern, bool ninth) {
     const CellColours& cell_colours = colours[cells[column * kTextCellBytes + 1]];
