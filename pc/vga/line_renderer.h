@@ -125,6 +125,23 @@ class LineRenderer {
   std::array<CellColours, 256> text_cell_colours_{};
   std::array<std::uint32_t, 16> text_cell_colours_from_{};
   std::uint8_t text_cell_colours_mask_ = 0;  // 0 until the first text line
+  // The last evenly spaced run of text cells fetched, as a key holds them, for the other scan
+  // lines of its character row: good while memory has not been written since.
+  struct TextCellRun {
+    struct Source {
+      std::uint32_t first = 0;  // plane address
+      std::uint32_t step = 0;
+      int count = 0;
+      std::uint64_t write_count = 0;  // the memory's
+      bool operator==(const Source&) const = default;
+    };
+    bool valid = false;
+    Source source;
+    std::uint8_t attributes_ored = 0;
+    bool line_drawing_seen = false;
+    std::array<std::uint8_t, 2 * 257> cells{};  // code and attribute of up to 257 clocks
+  };
+  TextCellRun text_cell_run_;
   bool colours16_valid_ = false;
 };
 

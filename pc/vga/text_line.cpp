@@ -152,9 +152,22 @@ std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key)
   std::uint32_t step = 0;
   CellSummary summary;
   if (addressing.EvenlySpaced(position.row_start, fetched, first, step)) {
-    // Word mode, as text modes are set, puts the cells two plane addresses apart.
-    summary = step == 2 ? PackCells<2>(planes + first, step, fetched, first_cell)
-                        : PackCells<0>(planes + first, step, fetched, first_cell);
+    TextCellRun& run = text_cell_run_;
+    const std::size_t cell_bytes = static_cast<std::size_t>(fetched) * kTextCellBytes;
+    const TextCellRun::Source source{first, step, fetched, memory_.write_count()};
+    if (run.valid && run.source == source) {
+      std::memcpy(first_cell, run.cells.data(), cell_bytes);
+      summary = {run.attributes_ored, run.line_drawing_seen};
+    } else {
+      // Word mode, as text modes are set, puts the cells two plane addresses apart.
+      summary = step == 2 ? PackCells<2>(planes + first, step, fetched, first_cell)
+                          : PackCells<0>(planes + first, step, fetched, first_cell);
+      run.valid = true;
+      run.source = source;
+      run.attributes_ored = summary.attributes_ored;
+      run.line_drawing_seen = summary.line_drawing_seen;
+      std::memcpy(run.cells.data(), first_cell, cell_bytes);
+    }
   } else {
     std::uint8_t* cell = first_cell;
     for (int clock = 0; clock < fetched; ++clock, cell += kTextCellBytes) {

@@ -116,6 +116,16 @@ TEST_F(PictureTest, StoreDuringTheDisplayShowsOnTheLinesBegunAfterIt) {
   EXPECT_EQ(Pixel(NextFrame(), 0, 100), kWhite);
 }
 
+TEST_F(PictureTest, TextStoredDuringACharacterRowShowsOnItsScanLinesBegunAfterIt) {
+  SetUpText([](int code, int) -> std::uint8_t { return code == 0x41 ? 0xFF : 0x00; });
+  machine_.AdvanceTo(DotTime(5, 10));
+  PutCell(0, 0, 0x41, 0x07);
+  const Frame& frame = FinishFrame();
+  EXPECT_EQ(Pixel(frame, 0, 5), kBlack);
+  EXPECT_EQ(Pixel(frame, 0, 6), kWhite);
+  EXPECT_EQ(Pixel(frame, 0, 15), kWhite);
+}
+
 TEST_F(PictureTest, FrameMarksTheRowsThatMayDifferFromTheFrameBefore) {
   EXPECT_TRUE(NextFrame().rows_changed.empty());  // only when a host asks
   struct Host : MachineObserver {
