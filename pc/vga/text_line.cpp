@@ -176,13 +176,12 @@ std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key)
       summary.Add(PackCells<0>(planes + address, 0, 1, cell));
     }
   }
-  const std::uint8_t attributes_ored = summary.attributes_ored;
-  const bool line_drawing_seen = summary.line_drawing_seen;
   // The blink phase matters only to a line with blinking characters on it.
-  if ((header.flags & kTextBlinkEnabled) && (attributes_ored & 0x80) && !position.blink_phase_on) {
+  if ((header.flags & kTextBlinkEnabled) && (summary.attributes_ored & 0x80) &&
+      !position.blink_phase_on) {
     header.flags |= kTextBlinkHidden;
   }
-  if ((header.flags & kTextLineGraphics) && line_drawing_seen) {
+  if ((header.flags & kTextLineGraphics) && summary.line_drawing_seen) {
     header.flags |= kTextLineDrawingCharacters;
   }
   WriteHeader(header, key);
