@@ -137,7 +137,7 @@ test('vornask.html opened from disk shows the intro', async () => {
   await page.close();
 });
 
-test('paced with sound, the samples handed to the output keep to the wall clock', async () => {
+test('paced with sound, the samples handed to the output keep to the wall clock', async (t) => {
   const seconds = 20;
   const page = await run('');
   await harness.waitUntil(page, () => window.vornask && window.vornask.samplesPlayed > 0,
@@ -150,6 +150,7 @@ test('paced with sound, the samples handed to the output keep to the wall clock'
   }, seconds);
   const expected = wall * harness.CARD_RATE_HZ;
   const off = Math.abs(samples - expected) / expected;
+  t.diagnostic(`${samples} samples in ${wall.toFixed(3)} s: ${(off * 100).toFixed(3)} % off`);
   assert.ok(off <= 0.02, `${samples} samples in ${wall.toFixed(3)} s of wall time, ` +
                          `${(off * 100).toFixed(2)} % off ${Math.round(expected)}`);
   assert.deepEqual(page.errors, []);
