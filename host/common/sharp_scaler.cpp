@@ -93,35 +93,6 @@ SharpScaler::SharpScaler(int source_width, int source_height, int output_width, 
   }
 }
 
-void SharpScaler::ScaleSourceRow(const std::uint32_t* source_row, int row) {
-  const auto row_index = static_cast<std::size_t>(row);
-  const std::size_t source_bytes = static_cast<std::size_t>(source_width_) * sizeof(std::uint32_t);
-  const auto kept_source = [this](std::size_t index) {
-    return &scaled_sources_[index * static_cast<std::size_t>(source_width_)];
-  };
-  const auto across_row = [this](std::size_t index) {
-    return &across_rows_[index * static_cast<std::size_t>(output_width_)];
-  };
-  // Rows repeat: doubled scan lines, blank lines, and a scroll that moves every row up by one
-  // line. A row the same as one already scaled is copied; the row below still holds the last
-  // frame's, as rows are taken top to bottom.
-  if (across_rows_valid_ && std::memcmp(source_row, kept_source(row_index), source_bytes) == 0) {
-    return;
-  }
-  std::uint32_t* out = across_row(row_index);
-  if (row > 0 && std::memcmp(source_row, kept_source(row_index - 1), source_bytes) == 0) {
-    std::memcpy(out, across_row(row_index - 1), static_cast<std::size_t>(output_width_) * 4);
-  } else if (across_rows_valid_ && row + 1 < source_height_ &&
-             std::memcmp(source_row, kept_source(row_index + 1), source_bytes) == 0) {
-    std::memcpy(out, across_row(row_index + 1), static_cast<std::size_t>(output_width_) * 4);
-  } else if (across_.at_most_two_taps) {
-    ScaleAcrossTwoTaps(source_row, out);
-  } else {
-    ScaleAcrossManyTaps(source_row, out);
-  }
-  std::memcpy(kept_source(row_index), source_row, source_bytes);
-}
-
 VECTOR_CLONES void SharpScaler::ScaleAcrossTwoTaps(const std::uint32_t* source_row,
                                                    std::uint32_t* out) {
   // Gathered first, then blended as bytes, which vectorises where the gather cannot.
@@ -162,6 +133,35 @@ void SharpScaler::ScaleAcrossManyTaps(const std::uint32_t* source_row, std::uint
     }
     out[pixel] = ((red_blue >> 8) & 0xFF00FFu) | ((green >> 8) & 0xFF00u);
   }
+}
+
+void SharpScaler::ScaleSourceRow(const std::uint32_t* source_row, int row) {
+  const auto row_index = static_cast<std::size_t>(row);
+  const std::size_t source_bytes = static_cast<std::size_t>(source_width_) * sizeof(std::uint32_t);
+  const auto kept_source = [this](std::size_t index) {
+    return &scaled_sources_[index * static_cast<std::size_t>(source_width_)];
+  };
+  const auto across_row = [this](std::size_t index) {
+    return &across_rows_[index * static_cast<std::size_t>(output_width_)];
+  };
+  // Rows repeat: doubled scan lines, blank lines, and a scroll that moves every row up by one
+  // line. A row the same as one already scaled is copied; the row below still holds the last
+  // frame's, as rows are taken top to bottom.
+  if (across_rows_valid_ && std::memcmp(source_row, kept_source(row_index), source_bytes) == 0) {
+    return;
+  }
+  std::uint32_t* out = across_row(row_index);
+  if (row > 0 && std::memcmp(source_row, kept_source(row_index - 1), source_bytes) == 0) {
+    std::memcpy(out, across_row(row_index - 1), static_cast<std::size_t>(output_width_) * 4);
+  } else if (across_rows_valid_ && row + 1 < source_height_ &&
+             std::memcmp(source_row, kept_source(row_index + 1), source_bytes) == 0) {
+    std::memcpy(out, across_row(row_index + 1), static_cast<std::size_t>(output_width_) * 4);
+  } else if (across_.at_most_two_taps) {
+    ScaleAcrossTwoTaps(source_row, out);
+  } else {
+    ScaleAcrossManyTaps(source_row, out);
+  }
+  std::memcpy(kept_source(row_index), source_row, source_bytes);
 }
 
 VECTOR_CLONES void SharpScaler::ComposeOutputRow(int row, std::uint32_t* output_row) {
