@@ -1,9 +1,9 @@
 // Switching to the 256 x 256 mode and setting its pixels.
 #include "display/mode256.h"
 
-#include "pc/cpu/interrupts.h"
-#include "pc/cpu/memory.h"
-#include "pc/cpu/ports.h"
+#include "pc/program_interface/interrupts.h"
+#include "pc/program_interface/memory.h"
+#include "pc/program_interface/ports.h"
 
 const std::array<RegisterSetting, 25> Mode256Table = {{
     {0x3D4, 0x00, 0x5F},  // horizontal total: 100 character clocks

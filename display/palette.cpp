@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "pc/cpu/ports.h"
+#include "pc/program_interface/ports.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The text screen services, through int 10h, the CRTC and text memory at B800h.
 #include "display/textscreen.h"
 
-#include "pc/cpu/interrupts.h"
-#include "pc/cpu/memory.h"
-#include "pc/cpu/ports.h"
+#include "pc/program_interface/interrupts.h"
+#include "pc/program_interface/memory.h"
+#include "pc/program_interface/ports.h"
 #include "sequence/program_data.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "data/greetings_text.h"
 #include "display/console.h"
 #include "greetings/raster_colours.h"
-#include "pc/cpu/memory.h"
-#include "pc/cpu/ports.h"
+#include "pc/program_interface/memory.h"
+#include "pc/program_interface/ports.h"
 
 std::array<TextLine, kGreetingsRowCount> GreetingsLines;
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "pc/cpu/interrupts.h"
-#include "pc/cpu/ports.h"
+#include "pc/program_interface/interrupts.h"
+#include "pc/program_interface/ports.h"
 
 std::array<ColourTriple, RasterTableSize> RasterColours;
 

@@ -8,8 +8,8 @@
 #include "display/console.h"
 #include "greetings/raster_colours.h"
 #include "host/common/pc_keys.h"
-#include "pc/cpu/interrupts.h"
-#include "tests/program/program_fixture.h"
+#include "pc/program_interface/interrupts.h"
+#include "tests/sequence/program_fixture.h"
 
 namespace {
 
@@ -29,21 +29,6 @@ class FrameKeeper : public pc::MachineObserver {
 std::uint32_t Rgb(const ColourTriple& colour) {
   auto expand = [](int c) { return static_cast<std::uint32_t>((c * 255 + 31) / 63); };
   return (expand(colour.red) << 16) | (expand(colour.green) << 8) | expand(colour.blue);
-}
-
-std::string TextRow(pc::Machine& machine, int row) {
-  std::string text;
-  for (int column = 0; column < 80; ++column) {
-    text.push_back(static_cast<char>(
-        machine.memory().Read(0xB8000 + static_cast<std::uint32_t>(row * 160 + column * 2))));
-  }
-  return text;
-}
-
-void StartProgram() {
-  ClearProgramState();
-  PlaceProgramData();
-  StartConsole();
 }
 
 void PressKey(pc::Machine& machine, pc::Picoseconds at_ps, const std::vector<std::uint8_t>& codes) {
