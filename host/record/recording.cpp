@@ -7,13 +7,13 @@
 
 #include "host/common/png_file.h"
 #include "host/record/machine_dump.h"
+#include "pc/adlib/opl_timing.h"
 #include "pc/build_machine.h"
 #include "pc/vga/vga.h"
 
 namespace record {
 namespace {
 
-constexpr int kCardRateHz = 49'716;
 // A shot at time t is of the last frame finished by t; frames are kept when a shot is this near.
 constexpr pc::Picoseconds kShotLookahead = pc::Milliseconds(100);
 
@@ -51,7 +51,9 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
     result.ran = false;
     return result;
   }
-  if (!options_.wav_path.empty() && !wav_.Open(options_.wav_path, kCardRateHz, &error)) Fail(error);
+  if (!options_.wav_path.empty() &&
+      !wav_.Open(options_.wav_path, static_cast<int>(pc::kOplSampleRateHz), &error))
+    Fail(error);
   if (!options_.log_path.empty()) {
     log_ = std::fopen(options_.log_path.c_str(), "w");
     if (!log_) Fail("cannot create " + options_.log_path);
@@ -90,7 +92,7 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
     // The sound covers the whole run; a PC without a card is silent, not shorter.
     const auto expected =
         static_cast<std::uint64_t>(static_cast<pc::WideInteger>(result.machine_time_ps) *
-                                   kCardRateHz / pc::kPicosecondsPerSecond);
+                                   pc::kOplSampleRateHz / pc::kPicosecondsPerSecond);
     if (wav_.sample_count() < expected) wav_.AppendSilence(expected - wav_.sample_count());
     if (!wav_.Close(&error)) Fail(error);
   }

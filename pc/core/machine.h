@@ -207,9 +207,6 @@ inline Machine* current_machine = nullptr;  // set only through CurrentMachineSc
 inline Machine& CurrentMachine() {
   return *detail::current_machine;
 }
-inline bool HasCurrentMachine() {
-  return detail::current_machine != nullptr;
-}
 
 class CurrentMachineScope {
  public:
