@@ -2,6 +2,7 @@
 #include "host/window/window_session.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "host/window/key_mapping.h"
 #include "host/window/stop_signals.h"
 #include "pc/build_machine.h"
+#include "pc/vga/vga.h"
 
 namespace window {
 namespace {
@@ -266,7 +268,11 @@ void WindowSession::TakeScreenshot() {
   std::string error;
   const pc::Frame none;
   const pc::Frame& frame = newest_frame_ != nullptr ? *newest_frame_ : none;
-  const auto name = screenshots_.Save(frame.width, frame.height, frame.pixels, &error);
+  std::array<std::uint32_t, 256> palette{};
+  if (const pc::Vga* vga = machine_->vga()) {
+    for (int index = 0; index < 256; ++index) palette[index] = vga->dac().rgb(index);
+  }
+  const auto name = screenshots_.Save(frame.width, frame.height, frame.pixels, palette, &error);
   if (name) {
     std::fprintf(stderr, "vornask: screenshot %s\n", name->c_str());
     title_note_ = "saved " + *name;

@@ -233,7 +233,7 @@ TEST_F(WindowEndToEndTest, ShowsThePowerOnScreenTakesKeysAndEndsOnCtrlBreak) {
   EXPECT_EQ(captured.width, 960);
   EXPECT_EQ(captured.height, 720);
 
-  // Ctrl+F5 is the host's: a screenshot, said on stderr.
+  // Ctrl+F5 is the host's: a screenshot, said on stderr and in the title.
   Type(window_id, "ctrl+F5");
   const fs::path screenshot = run_directory_.path() / "vornask-0001.png";
   for (int wait = 0; wait < 100 && !fs::exists(screenshot); ++wait)
@@ -243,6 +243,10 @@ TEST_F(WindowEndToEndTest, ShowsThePowerOnScreenTakesKeysAndEndsOnCtrlBreak) {
       << window->Stderr();
   EXPECT_NE(window->Stderr().find("screenshot vornask-0001.png"), std::string::npos)
       << window->Stderr();
+  // The title names it for two seconds.
+  EXPECT_TRUE(WaitForTitle(window_id, "VORNASK - saved vornask-0001.png"));
+  std::this_thread::sleep_for(milliseconds(1500));
+  EXPECT_TRUE(WaitForTitle(window_id, "VORNASK"));
 
   // Ctrl-Break ends the intro like any key and is acted on at the greetings screen's key read.
   Type(window_id, "ctrl+Pause");
