@@ -109,18 +109,22 @@ TEST(GreetingsScreenTest, ScrollOffMovesOneRowAFrameInOneColourAndEndsBlank) {
   keeper.keep_all = true;
   machine->set_observer(&keeper);
   PressKey(*machine, pc::Milliseconds(1000), host::PressCodes(*host::KeyNamed("space")));
+  static pc::Picoseconds exit_ps = 0;
   const pc::RunResult result = machine->Run([] {
     StartProgram();
     RunGreetings();
+    exit_ps = pc::CurrentMachine().now_ps();
     ExitProgram();
   });
   ASSERT_EQ(result.exit_code, 0);
   BuildRasterColours();
   const std::uint32_t last_colour = Rgb(RasterColours[RasterLineCount - 1]);
-  // The frames after the key's: the raster frame in which it came, then one a scroll step.
+  // The frames after the key's: the raster frame in which it came, then one a scroll step, up to
+  // the exit (after which the display shows the mode set's screen).
   std::vector<const pc::Frame*> after_key;
   for (const auto& [number, frame] : keeper.frames) {
-    if (frame.time_ps > pc::Milliseconds(1000)) after_key.push_back(&frame);
+    if (frame.time_ps > pc::Milliseconds(1000) && frame.time_ps <= exit_ps)
+      after_key.push_back(&frame);
   }
   ASSERT_GE(after_key.size(), 24u);
   auto first_lit_line = [](const pc::Frame& frame) {
