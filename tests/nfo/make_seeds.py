@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the fuzz target's large seeds into corpus/: files that reach long lines, the end of
-text memory and the end of the line table, up to 70,000 bytes. Run it again after a change here;
-the files it makes are committed beside the small hand-made ones."""
+"""Writes the NFO reader fuzz target's large seeds into nfo_reader_corpus/: files that reach long
+lines, the end of text memory and the end of the line table, up to 70,000 bytes. Run it again
+after a change here; the files it makes are committed beside the small hand-made ones."""
 import pathlib
 import random
 
-CORPUS = pathlib.Path(__file__).resolve().parent / "corpus"
+CORPUS = pathlib.Path(__file__).resolve().parent / "nfo_reader_corpus"
 CR, LF, CTRL_Z = b"\r", b"\n", b"\x1a"
 
 
