@@ -21,6 +21,10 @@ Runs the intro headless on the virtual PC, as fast as the host allows, and recor
   --wav FILE            the sound card's output, 16-bit mono at 49,716 Hz
   --video FILE          a video of the run with its sound (.mp4, .mkv or .webm), made by ffmpeg
   --video-size WxH      the video's picture, 4:3 (default 960x720)
+  --video-fps N         a constant N frames a second, each the frame on display at its time
+                        (default: every frame the machine finished, at its own time)
+  --lossless            with --video FILE.mkv: lossless RGB (H.264 at quantiser 0), whose
+                        frames decode to exactly the --shot-size shots of the same moments
   --sheet FILE.png      a contact sheet: the frame on display every --sheet-every seconds
   --sheet-every SECONDS the contact sheet's interval in machine time (default 2)
   --out DIR             where shots and dumps go (default ./record)
@@ -82,6 +86,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       if (!moments) return std::nullopt;
       auto& into = option == "--shot" ? options.shots : options.dumps;
       into.insert(into.end(), moments->begin(), moments->end());
+    } else if (option == "--lossless") {
+      options.video.lossless = true;
     } else if (option == "--shot-indexed") {
       options.indexed_shots = true;
     } else if (option == "--wav") {

@@ -53,6 +53,8 @@ class Recording : public pc::MachineObserver, public pc::TimedDevice {
   RecordingResult Run(pc::Machine::ProgramEntry entry);
 
   void OnFrame(const pc::Frame& frame) override;
+  // The video's picture rescales only the rows a frame changed.
+  bool WantsChangedRows() const override { return video_ != nullptr; }
   void OnSamples(std::span<const std::int16_t> samples) override;
   void OnLog(std::string_view line) override;
   pc::Picoseconds RunUntil(pc::Picoseconds now_ps) override;

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kSmallestVideoWidth = 160;
 constexpr int kLargestVideoWidth = 3840;
+constexpr int kMostFramesPerSecond = 240;
 
 std::optional<int> ParseWholeNumber(std::string_view text) {
   int number = 0;
@@ -47,8 +48,8 @@ bool NamesAFolder(const std::string& path) {
 }  // namespace
 
 bool IsVideoOption(const std::string& option) {
-  return option == "--video" || option == "--video-size" || option == "--sheet" ||
-         option == "--sheet-every";
+  return option == "--video" || option == "--video-size" || option == "--video-fps" ||
+         option == "--sheet" || option == "--sheet-every";
 }
 
 bool ParseVideoOption(const std::string& option, const std::string& value,
@@ -61,6 +62,14 @@ bool ParseVideoOption(const std::string& option, const std::string& value,
     options->video.path = value;
   } else if (option == "--video-size") {
     return ParseVideoSize(value, &options->video, error);
+  } else if (option == "--video-fps") {
+    const auto rate = ParseWholeNumber(value);
+    if (!rate || *rate < 1 || *rate > kMostFramesPerSecond) {
+      *error = "--video-fps takes a whole number of frames a second from 1 to " +
+               std::to_string(kMostFramesPerSecond) + ", not '" + value + "'";
+      return false;
+    }
+    options->video.frames_per_second = *rate;
   } else if (option == "--sheet") {
     std::string extension = std::filesystem::path(value).extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -86,6 +95,14 @@ bool ParseVideoOption(const std::string& option, const std::string& value,
 bool CheckVideoOptions(const RecordingOptions& options, std::string* error) {
   if (options.video.path.empty() && options.video.size_given) {
     *error = "--video-size needs --video";
+    return false;
+  }
+  if (options.video.path.empty() && options.video.frames_per_second > 0) {
+    *error = "--video-fps needs --video";
+    return false;
+  }
+  if (options.video.lossless && ContainerForPath(options.video.path) != VideoContainer::kMatroska) {
+    *error = "--lossless needs --video with a .mkv file";
     return false;
   }
   if (options.sheet.path.empty() && options.sheet.every_given) {
