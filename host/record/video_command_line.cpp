@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "host/record/moments.h"
 #include "host/record/video_format.h"
 
 namespace record {
@@ -79,14 +80,14 @@ bool ParseVideoOption(const std::string& option, const std::string& value,
     }
     options->sheet.path = value;
   } else if (option == "--sheet-every") {
-    double seconds = 0;
-    const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-    if (value.empty() || failure != std::errc() || end != value.data() + value.size() ||
-        !std::isfinite(seconds) || seconds < 0.001 || seconds > 1e7) {
-      *error = "--sheet-every takes a number of seconds of at least 0.001, not '" + value + "'";
+    std::string reason;
+    const auto every_ps = ParseSeconds(value, false, &reason);
+    if (!every_ps || *every_ps < pc::Milliseconds(1)) {
+      *error = "--sheet-every takes a number of seconds of at least 0.001, not '" + value + "'" +
+               (reason.find("longest") != std::string::npos ? ": " + reason : "");
       return false;
     }
-    options->sheet.every_ps = static_cast<pc::Picoseconds>(std::llround(seconds * 1e12));
+    options->sheet.every_ps = *every_ps;
     options->sheet.every_given = true;
   }
   return true;
