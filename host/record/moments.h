@@ -1,29 +1,12 @@
-// Moments of a run as the recorder's options name them: seconds of machine time ("2.5"), a
-// frame number ("f300"), or the moment the program exits ("end").
+// The recorder names its moments as the key scripts do (host/common/moments.h).
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "pc/core/time.h"
+#include "host/common/moments.h"
 
 namespace record {
 
-struct Moment {
-  enum class Kind { kTime, kFrame, kEnd };
-  Kind kind = Kind::kTime;
-  pc::Picoseconds time_ps = 0;
-  std::uint64_t frame = 0;
-  std::string label;  // as typed; names the file or folder made at this moment
-};
-
-// Parses one moment; `allow_end` admits "end". Nothing if the text is not a moment.
-std::optional<Moment> ParseMoment(std::string_view text, bool allow_end);
-// Parses a comma-separated list of moments; sets `error` on the first bad one.
-std::optional<std::vector<Moment>> ParseMoments(std::string_view text, bool allow_end,
-                                                std::string* error);
+using host::Moment;
+using host::ParseMoment;
+using host::ParseMoments;
 
 }  // namespace record

@@ -1,0 +1,95 @@
+// Parsing of moments.
+#include "host/common/moments.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <charconv>
+
+namespace host {
+namespace {
+
+std::size_t SkipDigits(std::string_view text, std::size_t at) {
+  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0) ++at;
+  return at;
+}
+
+// A decimal number as std::from_chars reads one (a minus sign, digits with a fraction, an
+// exponent; no plus, no spaces), converted by strtod: WebAssembly's C++ library has no
+// floating-point from_chars. Both round correctly, so they give the same value.
+std::optional<double> ParseDecimal(std::string_view text) {
+  std::size_t at = text.starts_with('-') ? 1 : 0;
+  const std::size_t integer_end = SkipDigits(text, at);
+  std::size_t digits = integer_end - at;
+  at = integer_end;
+  if (at < text.size() && text[at] == '.') {
+    const std::size_t fraction_end = SkipDigits(text, at + 1);
+    digits += fraction_end - at - 1;
+    at = fraction_end;
+  }
+  if (digits == 0) return std::nullopt;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    std::size_t exponent = at + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    const std::size_t exponent_end = SkipDigits(text, exponent);
+    if (exponent_end == exponent) return std::nullopt;
+    at = exponent_end;
+  }
+  if (at != text.size()) return std::nullopt;
+  const std::string copy(text);
+  errno = 0;
+  const double value = std::strtod(copy.c_str(), nullptr);
+  if (errno == ERANGE) return std::nullopt;  // as from_chars, beyond a double either way
+  return value;
+}
+
+}  // namespace
+
+std::optional<Moment> ParseMoment(std::string_view text, bool allow_end) {
+  Moment moment;
+  moment.label = std::string(text);
+  if (text == "end") {
+    if (!allow_end) return std::nullopt;
+    moment.kind = Moment::Kind::kEnd;
+    return moment;
+  }
+  if (!text.empty() && text[0] == 'f') {
+    const std::string_view digits = text.substr(1);
+    std::uint64_t frame = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), frame);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+      return std::nullopt;
+    moment.kind = Moment::Kind::kFrame;
+    moment.frame = frame;
+    return moment;
+  }
+  const std::optional<double> seconds = ParseDecimal(text);
+  if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > 1e7) return std::nullopt;
+  moment.time_ps = static_cast<pc::Picoseconds>(std::llround(*seconds * 1e12));
+  return moment;
+}
+
+std::optional<std::vector<Moment>> ParseMoments(std::string_view text, bool allow_end,
+                                                std::string* error) {
+  std::vector<Moment> moments;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    auto moment = ParseMoment(item, allow_end);
+    if (!moment) {
+      if (error)
+        *error = "'" + std::string(item) +
+                 "' is not a moment (seconds like 2.5, a frame like f300" +
+                 (allow_end ? ", or end)" : ")");
+      return std::nullopt;
+    }
+    moments.push_back(std::move(*moment));
+    if (comma == std::string_view::npos) break;
+    text = text.substr(comma + 1);
+  }
+  return moments;
+}
+
+}  // namespace host
