@@ -6,7 +6,7 @@ if(NOT VORNASK_NATIVE_TOOLS OR NOT EXISTS "${VORNASK_NATIVE_TOOLS}")
                       "(scripts/web-build makes one)")
 endif()
 include(${VORNASK_NATIVE_TOOLS})
-add_compile_options(-fexceptions)
+add_compile_options(-fexceptions -msimd128)
 add_link_options(-fexceptions)
 include(cmake/web_libraries.cmake)
 # emcc runs its JavaScript tools under node at the link, and they need Debian's node modules.

@@ -3,10 +3,10 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <charconv>
 
 namespace host {
 namespace {

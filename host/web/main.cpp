@@ -46,8 +46,7 @@ EMSCRIPTEN_KEEPALIVE int vornask_run(const char* keys, double stop_seconds, int 
     return kBadKeys;
   }
   options.keys = *script;
-  if (stop_seconds >= 0)
-    options.stop_ps = static_cast<pc::Picoseconds>(stop_seconds * 1e12 + 0.5);
+  if (stop_seconds >= 0) options.stop_ps = static_cast<pc::Picoseconds>(stop_seconds * 1e12 + 0.5);
   session = std::make_unique<web::WebSession>(std::move(options));
   session->SetOutputSize(output_width, output_height);
   pc::MachineProfile profile;
@@ -85,6 +84,11 @@ EMSCRIPTEN_KEEPALIVE void vornask_release_keys() {
 
 EMSCRIPTEN_KEEPALIVE void vornask_set_output_size(int width, int height) {
   if (session) session->SetOutputSize(width, height);
+}
+
+// Called at each of the page's refreshes.
+EMSCRIPTEN_KEEPALIVE void vornask_draw() {
+  if (session) session->Draw();
 }
 
 EMSCRIPTEN_KEEPALIVE double vornask_machine_time() {

@@ -11,6 +11,7 @@ EM_JS(void, page_anchor_clock, (double machine_seconds), {
   Module.page.anchorClock(machine_seconds);
 });
 EM_ASYNC_JS(int, page_wait, (double seconds), { return await Module.page.wait(seconds); });
+EM_JS(void, page_picture_changed, (), { Module.page.pictureChanged(); });
 EM_JS(void, page_present, (const void* rgba, int width, int height, int first_row, int end_row), {
   Module.page.present(rgba, width, height, first_row, end_row);
 });
@@ -33,6 +34,9 @@ void AnchorPageClock(double machine_seconds) {
 }
 bool PageWait(double seconds) {
   return page_wait(seconds) != 0;
+}
+void PagePictureChanged() {
+  page_picture_changed();
 }
 void PagePresent(const std::uint8_t* rgba, int width, int height, int first_row, int end_row) {
   page_present(rgba, width, height, first_row, end_row);

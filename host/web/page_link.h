@@ -14,6 +14,8 @@ void AnchorPageClock(double machine_seconds);
 // Gives the browser the thread for about `seconds` (0: just a turn of its event loop); the
 // wait lasts through a pause of the page. True when the page was paused meanwhile.
 bool PageWait(double seconds);
+// Tells the page that the picture changed: it asks the session to draw at its next refresh.
+void PagePictureChanged();
 // Puts rows [first_row, end_row) of an RGBA picture of width x height on the canvas.
 void PagePresent(const std::uint8_t* rgba, int width, int height, int first_row, int end_row);
 // Hands samples at the card's rate to the audio output; `first_sample` is the machine's count of

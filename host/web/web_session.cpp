@@ -9,8 +9,7 @@
 
 namespace web {
 
-pc::RunResult WebSession::Run(const pc::MachineProfile& profile,
-                              pc::Machine::ProgramEntry entry) {
+pc::RunResult WebSession::Run(const pc::MachineProfile& profile, pc::Machine::ProgramEntry entry) {
   std::unique_ptr<pc::Machine> machine = pc::BuildMachine(profile);
   machine_ = machine.get();
   machine->set_observer(this);
@@ -23,10 +22,7 @@ pc::RunResult WebSession::Run(const pc::MachineProfile& profile,
   const pc::RunResult result = machine->Run(entry);
   end_time_ps_ = machine->now_ps();
   HandOverSamples();
-  if (newest_frame_ != nullptr) {
-    Present();
-    final_frame_ = *newest_frame_;  // the machine's, and the machine goes
-  }
+  if (newest_frame_ != nullptr) final_frame_ = *newest_frame_;  // the machine's, and it goes
   newest_frame_ = nullptr;
   machine_ = nullptr;
   return result;
@@ -67,8 +63,9 @@ void WebSession::OnFrame(const pc::Frame& frame) {
     any_changed = true;
   }
   if (!any_changed) return;
+  // The page draws at its next refresh; a still picture costs it nothing.
+  if (!picture_changed_) PagePictureChanged();
   picture_changed_ = true;
-  if (!options_.fast) WakeAt(frame.time_ps);  // shown now, not at the pacer's next look
 }
 
 void WebSession::OnSamples(std::span<const std::int16_t> samples) {
@@ -88,7 +85,6 @@ void WebSession::HandOverSamples() {
 pc::Picoseconds WebSession::RunUntil(pc::Picoseconds now_ps) {
   if (now_ps >= options_.stop_ps) {
     HandOverSamples();
-    Present();
     machine_->RequestStop("stop time reached");
     return pc::kNever;
   }
@@ -96,7 +92,6 @@ pc::Picoseconds WebSession::RunUntil(pc::Picoseconds now_ps) {
   HandOverSamples();
   if (options_.fast) {
     if (PageNowMs() - last_turn_ms_ >= kFastSliceMs) {
-      Present();
       PageWait(0);
       last_turn_ms_ = PageNowMs();
       TakePageEvents();
@@ -104,7 +99,6 @@ pc::Picoseconds WebSession::RunUntil(pc::Picoseconds now_ps) {
   } else {
     Pace(now_ps);
     TakePageEvents();
-    Present();
   }
   if (stop_requested_) machine_->RequestStop("stopped by the page");
   return std::min(now_ps + kPacerInterval, options_.stop_ps);
@@ -132,20 +126,19 @@ void WebSession::Pace(pc::Picoseconds now_ps) {
   }
 }
 
-void WebSession::Present() {
-  if (newest_frame_ == nullptr) return;
-  const pc::Frame& frame = *newest_frame_;
-  if (!picture_changed_ && !picture_.needs_redraw()) return;
-  const RowSpan rows = picture_.Update(frame, rows_to_show_);
+void WebSession::Draw() {
+  const pc::Frame* frame = frame_on_display();
+  if (frame == nullptr || (!picture_changed_ && !picture_.needs_redraw())) return;
+  const host::RowSpan rows = picture_.Update(*frame, rows_to_show_);
   std::fill(rows_to_show_.begin(), rows_to_show_.end(), 0);
   picture_changed_ = false;
-  if (rows.end > rows.first)
+  if (!rows.empty())
     PagePresent(picture_.rgba(), picture_.width(), picture_.height(), rows.first, rows.end);
 }
 
 void WebSession::SetOutputSize(int width, int height) {
   picture_.SetOutputSize(width, height);
-  if (machine_ == nullptr) Present();  // a finished run's last frame, at the new size
+  if (picture_.needs_redraw()) PagePictureChanged();
 }
 
 void WebSession::QueueKey(int usage, bool pressed, bool repeat) {
@@ -176,8 +169,8 @@ void WebSession::HandleKey(const KeyEvent& event) {
 }
 
 void WebSession::SendKey(int usage, bool pressed) {
-  const bool ctrl_held = held_keys_.count(host::kLeftCtrlUsage) != 0 ||
-                         held_keys_.count(host::kRightCtrlUsage) != 0;
+  const bool ctrl_held =
+      held_keys_.count(host::kLeftCtrlUsage) != 0 || held_keys_.count(host::kRightCtrlUsage) != 0;
   const std::vector<std::uint8_t> codes = host::ScanCodesForUsage(usage, pressed, ctrl_held);
   if (pressed) {
     held_keys_.insert(usage);

@@ -1,7 +1,7 @@
 // One run in the web page: the machine's observer, and its pacer, a timed device. Paced, each time
-// it runs it takes the page's keys, hands on the sound, waits until the page's clock has caught
-// up with machine time and shows the newest frame; fast, it runs unpaced and only lets the
-// browser have its turn now and then, to draw and to take input.
+// it runs it takes the page's keys, hands on the sound and waits until the page's clock has
+// caught up with machine time; fast, it runs unpaced and only lets the browser have its turn now
+// and then, to draw and to take input. The page draws the newest frame at its own refresh.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,9 @@ struct SessionOptions {
 
 class WebSession : public pc::MachineObserver, public pc::TimedDevice {
  public:
-  // How often the pacer looks at the page, in machine time, as in the window (a changed frame
-  // brings its own look).
+  // How often the pacer looks at the page, in machine time: the most the machine runs ahead of
+  // the clock. Each look is a wake-up of the page, which costs more than the work between them;
+  // the picture needs none, for the page draws the newest frame at its own refresh.
   static constexpr pc::Picoseconds kPacerInterval = pc::Milliseconds(20);
   // Further behind the clock than this, the page has stalled: machine time goes on from where it
   // is instead of racing to catch up.
@@ -45,6 +46,8 @@ class WebSession : public pc::MachineObserver, public pc::TimedDevice {
   void QueueReleaseOfHeldKeys();
   void RequestStop() { stop_requested_ = true; }
   void SetOutputSize(int width, int height);
+  // Puts the frame on display on the canvas, as far as it changed since the last draw.
+  void Draw();
 
   double machine_seconds() const;
   std::uint64_t samples_played() const { return samples_played_; }
@@ -70,7 +73,6 @@ class WebSession : public pc::MachineObserver, public pc::TimedDevice {
   void SendKey(int usage, bool pressed);
   void HandOverSamples();
   void Pace(pc::Picoseconds now_ps);
-  void Present();
 
   SessionOptions options_;
   pc::Machine* machine_ = nullptr;
@@ -82,11 +84,11 @@ class WebSession : public pc::MachineObserver, public pc::TimedDevice {
   const pc::Frame* newest_frame_ = nullptr;  // the machine's, intact until the next one is done
   std::optional<pc::Frame> final_frame_;     // kept when the machine goes
   bool picture_changed_ = false;
-  std::vector<std::uint8_t> rows_to_show_;   // rows changed since last presented, 1 each
+  std::vector<std::uint8_t> rows_to_show_;  // rows changed since last presented, 1 each
   CanvasPicture picture_;
 
   std::vector<std::int16_t> pending_samples_;
-  std::uint64_t samples_made_ = 0;   // every sample of the run, handed on or not
+  std::uint64_t samples_made_ = 0;  // every sample of the run, handed on or not
   std::uint64_t samples_played_ = 0;
 
   std::vector<KeyEvent> page_events_;

@@ -307,6 +307,18 @@
     },
   };
   let firstFrameShown = false;
+  // The machine's frames come at the display's own rate, about 70 a second; the canvas takes the
+  // newest at the page's next refresh after a change, and nothing while the picture stands still.
+  let drawPending = false;
+  const draw = () => {
+    drawPending = false;
+    if (machine) machine._vornask_draw();
+  };
+  const pictureChanged = () => {
+    if (drawPending) return;
+    drawPending = true;
+    requestAnimationFrame(draw);
+  };
   if (window.ResizeObserver) {
     const observer = new ResizeObserver((entries) => picture.measure(entries[0]));
     try {
@@ -334,6 +346,7 @@
     clockSeconds: () => clock.seconds(),
     anchorClock: (seconds) => clock.anchor(seconds),
     wait: (seconds) => clock.wait(seconds),
+    pictureChanged: () => pictureChanged(),
     present: (...args) => picture.present(...args),
     handSamples: (pointer, count, first) => sound.hand(pointer, count, first),
     playsSound: () => sound.running(),
