@@ -66,7 +66,10 @@ std::optional<Moment> ParseMoment(std::string_view text, bool allow_end) {
     return moment;
   }
   const std::optional<double> seconds = ParseDecimal(text);
-  if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > 1e7) return std::nullopt;
+  // At most what machine time holds (about 106 days): more would overflow its picoseconds.
+  if (!seconds || !std::isfinite(*seconds) || *seconds < 0 ||
+      *seconds * 1e12 >= static_cast<double>(pc::kNever))
+    return std::nullopt;
   moment.time_ps = static_cast<pc::Picoseconds>(std::llround(*seconds * 1e12));
   return moment;
 }

@@ -23,6 +23,7 @@ constexpr int kMachineCrashed = -3;
 // The program's folder in the page's file system (its prompt reads C:\VORNASK>); the page
 // puts the NFO there.
 constexpr const char* kDosDirectory = "/vornask";
+constexpr const char* kScreenshotPath = "/screenshot.png";
 
 // The run on now, or the one that ended last (kept for its frame and times).
 std::unique_ptr<web::WebSession> session;
@@ -117,16 +118,17 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vornask_frame(int* size) {
   return frame_rgba.data();
 }
 
-// Writes the frame on display to `path` as an indexed PNG; 0 with vornask_message() set when it
-// cannot.
-EMSCRIPTEN_KEEPALIVE int vornask_screenshot(const char* path) {
+// Writes the frame on display to kScreenshotPath as an indexed PNG; 0 with vornask_message() set
+// when it cannot. (No string argument: the page calls it while a run sleeps, when emscripten's
+// ccall would take it for the run's own asynchronous call.)
+EMSCRIPTEN_KEEPALIVE int vornask_screenshot() {
   const pc::Frame* frame = session ? session->frame_on_display() : nullptr;
   if (frame == nullptr) {
     last_message = "there is no picture yet";
     return 0;
   }
   std::string error;
-  if (!web::WriteIndexedScreenshot(*frame, path, &error)) {
+  if (!web::WriteIndexedScreenshot(*frame, kScreenshotPath, &error)) {
     last_message = error;
     return 0;
   }

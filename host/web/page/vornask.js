@@ -469,7 +469,8 @@
   let screenshotCount = 0;
   ui.screenshot.addEventListener('click', () => {
     const path = '/screenshot.png';
-    if (!machine.ccall('vornask_screenshot', 'number', ['string'], [path])) {
+    // Called directly: ccall, while the run sleeps, would take the call for the run's own.
+    if (!machine._vornask_screenshot()) {
       say(`No screenshot: ${machine.UTF8ToString(machine._vornask_message())}`);
       return;
     }
