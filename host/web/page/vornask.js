@@ -433,8 +433,11 @@
     }
   }
 
+  // A click while the machine still loads starts the run as soon as it is there.
+  let startClicked = false;
   async function start() {
-    if (run.state !== 'ready') return;
+    if (startClicked || (run.state !== 'ready' && run.state !== 'loading')) return;
+    startClicked = true;
     ui.start.disabled = true;
     if (options.error) {
       say(options.error);
@@ -443,7 +446,11 @@
     }
     // The sound is opened inside the click; the machine is ready by then, or nearly.
     const opened = options.fast ? Promise.resolve(false) : sound.open().catch(() => false);
-    await loaded;
+    try {
+      await loaded;
+    } catch (error) {
+      return;  // said on the page
+    }
     if (!(await opened) && !options.fast) say('No sound output: the intro runs silently.');
     startRun();
   }
@@ -547,7 +554,7 @@
     }
     run.nfo = { name: file.name, bytes };
     say(`Showing your ${file.name} as VORNASK.NFO.`);
-    if (run.state === 'ready') return;  // shown when the run starts
+    if (!startClicked) return;  // shown when the run starts
     await loaded;
     restartRun();
   }
