@@ -23,7 +23,7 @@ TEST(Moments, SecondsAreReadAsDecimalNumbers) {
       {"0.000000000001", 1},
       {"-0", 0},
       {"9000000", pc::kPicosecondsPerSecond * 9'000'000},
-      {"9300000", std::nullopt},  // beyond what machine time holds
+      {"9000001", std::nullopt},  // past the longest time
       {"-1", std::nullopt},
       {"+1", std::nullopt},
       {" 1", std::nullopt},
