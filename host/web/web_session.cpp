@@ -115,14 +115,11 @@ void WebSession::Pace(pc::Picoseconds now_ps) {
     AnchorPageClock(machine);
     ahead = 0;
   }
-  // The clock moves in the audio output's steps of a few milliseconds; a wait ends within one.
-  while (ahead > 0.001 && !stop_requested_) {
-    if (PageWait(ahead)) {
-      // Paused meanwhile: the run goes on from where it stood.
-      AnchorPageClock(machine);
-      break;
-    }
-    ahead = machine - PageClockSeconds();
+  // One wait a round: the audio clock moves in the output's steps of several milliseconds, and
+  // waiting again until it has moved would only wake the page more often. What a wait leaves
+  // over is taken up at the next round, so the machine keeps to the clock all the same.
+  if (ahead > 0.001 && !stop_requested_ && PageWait(ahead)) {
+    AnchorPageClock(machine);  // paused meanwhile: the run goes on from where it stood
   }
 }
 

@@ -438,6 +438,7 @@
   async function start() {
     if (startClicked || (run.state !== 'ready' && run.state !== 'loading')) return;
     startClicked = true;
+    performance.mark('vornask-start');
     ui.start.disabled = true;
     if (options.error) {
       say(options.error);
