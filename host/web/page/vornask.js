@@ -109,24 +109,48 @@
         return;
       }
       const machine = this.anchor.machine + (seconds - this.anchor.source) - this.lagSeconds;
-      let position = machine * this.cardRate;
-      if (this.step === 1) position = Math.round(position);
+      const position = machine * this.cardRate;
+      this.dropBefore(Math.floor(position) - 1);
+      if (this.step === 1) this.copy(output, Math.round(position));
+      else this.resample(output, position);
+    }
+    dropBefore(index) {
+      let passed = 0;
+      while (passed < this.chunks.length &&
+             this.chunks[passed].first + this.chunks[passed].samples.length <= index)
+        ++passed;
+      if (passed > 0) this.chunks.splice(0, passed);
+    }
+    // At the card's own rate: the samples from `index` on, a chunk at a time.
+    copy(output, index) {
+      let filled = 0;
+      for (const chunk of this.chunks) {
+        if (filled === output.length) break;
+        let offset = index + filled - chunk.first;
+        if (offset >= chunk.samples.length) continue;
+        if (offset < 0) {  // a gap before this chunk: silence
+          const gap = Math.min(-offset, output.length - filled);
+          output.fill(0, filled, filled + gap);
+          filled += gap;
+          offset = 0;
+          if (filled === output.length) break;
+        }
+        const count = Math.min(chunk.samples.length - offset, output.length - filled);
+        output.set(chunk.samples.subarray(offset, offset + count), filled);
+        filled += count;
+      }
+      output.fill(0, filled);
+    }
+    // At another rate: each output sample between the two card samples around it.
+    resample(output, position) {
       for (let i = 0; i < output.length; ++i, position += this.step) {
         const first = Math.floor(position);
         const a = this.sampleAt(first);
-        if (this.step === 1) {
-          output[i] = a;
-        } else {
-          const b = this.sampleAt(first + 1);
-          output[i] = a + (b - a) * (position - first);
-        }
+        const b = this.sampleAt(first + 1);
+        output[i] = a + (b - a) * (position - first);
       }
     }
     sampleAt(index) {
-      while (this.chunks.length > 0 &&
-             this.chunks[0].first + this.chunks[0].samples.length <= index - 1) {
-        this.chunks.shift();
-      }
       for (const chunk of this.chunks) {
         const offset = index - chunk.first;
         if (offset < 0) return 0;
