@@ -156,7 +156,7 @@ export function encodePng(frame, file) {
 
 // The name of the page's program folder (DOS_FOLDER in host/web/page/vornask.js), which the DOS
 // prompt on the first screen shows: the recorder's folder takes the same name.
-export const PROGRAM_FOLDER = 'vornask';
+export const PROGRAM_FOLDER = 'VORNASK';
 
 // Runs the native recorder and returns its shots by label (`moments` as --shot takes them).
 // `nfo`: the bytes of the program folder's VORNASK.NFO, or null for a folder without one.
