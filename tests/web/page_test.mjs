@@ -69,6 +69,7 @@ describe('the page against the recorder', () => {
     const page = await run(`fast&keys=${KEYS}`);
     assert.equal(await harness.waitForExit(page), 0);
     assertSameFrame(await harness.pageFrame(page), native.get('end'), 'end');
+    assert.equal(await page.evaluate(() => window.vornask.samplesPlayed), 0, 'fast mode is silent');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
