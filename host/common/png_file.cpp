@@ -75,6 +75,11 @@ bool WriteRgbPng(const std::string& path, int width, int height, std::span<const
   return WritePng(path, width, height, PNG_COLOR_TYPE_RGB, rgb, 3, nullptr, error);
 }
 
+bool WriteRgbaPng(const std::string& path, int width, int height,
+                  std::span<const std::uint8_t> rgba, std::string* error) {
+  return WritePng(path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, rgba, 4, nullptr, error);
+}
+
 bool WriteIndexedPng(const std::string& path, int width, int height,
                      std::span<const std::uint8_t> indexes,
                      const std::array<std::array<std::uint8_t, 3>, 256>& palette,

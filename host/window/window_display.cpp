@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data/window_icon.h"
 #include "host/window/picture_placement.h"
 #include "host/window/row_band.h"
 
@@ -52,10 +53,21 @@ bool WindowDisplay::Open(std::string* error) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  ShowIcon();
   if (SDL_getenv("SDL_RENDER_DRIVER") == nullptr) x11_ = X11Picture::Open(window_);
   if (!x11_ && !OpenRenderer(error)) return false;
   Draw();
   return true;
+}
+
+void WindowDisplay::ShowIcon() {
+  // SDL copies the pixels; the surface only borrows the array for the call.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(WindowIcon.data()), WindowIconSize, WindowIconSize, 32,
+      WindowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;  // a window without its icon still plays
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 bool WindowDisplay::OpenRenderer(std::string* error) {

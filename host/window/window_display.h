@@ -37,6 +37,8 @@ class WindowDisplay {
   void ToggleFullscreen();
 
  private:
+  // The program's icon in the title bar and the task switcher.
+  void ShowIcon();
   // SDL's renderer, for when the X server cannot scale the picture.
   bool OpenRenderer(std::string* error);
 
