@@ -1,6 +1,6 @@
 // The sharp scaler per frame: a whole 720 x 400 text frame and a 512 x 512 graphics frame into the
 // window's default 960 x 720 and into 1920 x 1440, and a text frame of which one character row
-// changed.
+// changed, and a scrolling text frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,8 +11,8 @@
 
 namespace {
 
-std::vector<std::uint32_t> RandomPicture(int width, int height) {
-  std::mt19937 random(3);
+std::vector<std::uint32_t> RandomPicture(int width, int height, unsigned seed = 3) {
+  std::mt19937 random(seed);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
   for (std::uint32_t& pixel : pixels) pixel = random() & 0xFFFFFF;
   return pixels;
@@ -23,11 +23,15 @@ void BM_SharpScaleWholeFrame(benchmark::State& state) {
   const auto source_height = static_cast<int>(state.range(1));
   const auto output_width = static_cast<int>(state.range(2));
   const int output_height = output_width * 3 / 4;
-  const std::vector<std::uint32_t> source = RandomPicture(source_width, source_height);
+  // Two pictures by turns, so that no row is the one scaled before.
+  const std::vector<std::uint32_t> sources[2] = {RandomPicture(source_width, source_height, 3),
+                                                 RandomPicture(source_width, source_height, 4)};
   std::vector<std::uint32_t> output(static_cast<std::size_t>(output_width) * output_height);
   host::SharpScaler scaler(source_width, source_height, output_width, output_height);
+  int turn = 0;
   for (auto _ : state) {
-    scaler.Scale(source.data(), output.data(), output_width);
+    scaler.Scale(sources[turn].data(), output.data(), output_width);
+    turn ^= 1;
     benchmark::DoNotOptimize(output.data());
   }
 }
@@ -49,5 +53,20 @@ void BM_SharpScaleOneCharacterRow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SharpScaleOneCharacterRow)->Unit(benchmark::kMicrosecond);
+
+// A text screen scrolling by one scan line a frame, as the NFO viewer does: every row changed.
+void BM_SharpScaleScrollingText(benchmark::State& state) {
+  const std::vector<std::uint32_t> page = RandomPicture(720, 800);
+  std::vector<std::uint32_t> output(960 * 720);
+  host::SharpScaler scaler(720, 400, 960, 720);
+  const std::vector<std::uint8_t> changed(400, 1);
+  int top = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(scaler.ScaleChangedRows(&page[static_cast<std::size_t>(top) * 720],
+                                                     changed, output.data(), 960));
+    top = (top + 1) % 400;
+  }
+}
+BENCHMARK(BM_SharpScaleScrollingText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,20 +5,19 @@
 #include <algorithm>
 #include <cstring>
 
+// The byte loops run twice as wide with AVX2, chosen when the program loads where the processor
+// has it.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__EMSCRIPTEN__)
+#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VECTOR_CLONES
+#endif
+
 namespace host {
 namespace {
 
-// (1 - w) of a and w of b, w in 1/256, channel by channel with rounding; two channels at once in
-// the red-blue lanes, whose products stay below 2^16 a lane.
-inline std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight_b) {
-  const std::uint32_t weight_a = SharpScaler::kWholeWeight - weight_b;
-  const std::uint32_t red_blue =
-      ((a & 0xFF00FFu) * weight_a + (b & 0xFF00FFu) * weight_b + 0x800080u) >> 8;
-  const std::uint32_t green = ((a & 0xFF00u) * weight_a + (b & 0xFF00u) * weight_b + 0x8000u) >> 8;
-  return (red_blue & 0xFF00FFu) | (green & 0xFF00u);
-}
-
-// The same over bytes: the weights add up to 256, so every sum fits 16 bits.
+// (1 - w) of a and w of b, w in 1/256, byte by byte with rounding: the weights add up to 256, so
+// every sum fits 16 bits.
 void BlendBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t weight_b,
                 std::uint8_t* out, std::size_t count) {
   const auto weight_a = static_cast<std::uint16_t>(SharpScaler::kWholeWeight - weight_b);
@@ -78,26 +77,50 @@ SharpScaler::SharpScaler(int source_width, int source_height, int output_width, 
       across_rows_(static_cast<std::size_t>(source_height_) *
                    static_cast<std::size_t>(output_width_)),
       output_row_marks_(static_cast<std::size_t>(output_height_)),
-      sums_(static_cast<std::size_t>(output_width_) * 4) {
+      sums_(static_cast<std::size_t>(output_width_) * 4),
+      scaled_sources_(static_cast<std::size_t>(source_height_) *
+                      static_cast<std::size_t>(source_width_)),
+      gathered_(static_cast<std::size_t>(output_width_) * 2) {
   if (across_.at_most_two_taps) {
     for (int pixel = 0; pixel < output_width_; ++pixel) {
       const Tap* tap = &across_.taps[static_cast<std::size_t>(across_.first_tap[pixel])];
       const int count = across_.first_tap[pixel + 1] - across_.first_tap[pixel];
       left_.push_back(tap[0].source);
       right_.push_back(count == 2 ? tap[1].source : tap[0].source);
-      right_weight_.push_back(count == 2 ? static_cast<std::uint32_t>(tap[1].weight) : 0);
+      const auto weight = static_cast<std::uint16_t>(count == 2 ? tap[1].weight : 0);
+      right_byte_weights_.insert(right_byte_weights_.end(), 4, weight);
     }
   }
 }
 
-void SharpScaler::ScaleSourceRow(const std::uint32_t* source_row, int row) {
-  std::uint32_t* out = &across_rows_[static_cast<std::size_t>(row) * output_width_];
-  if (across_.at_most_two_taps) {
-    for (int pixel = 0; pixel < output_width_; ++pixel) {
-      out[pixel] = Blend(source_row[left_[pixel]], source_row[right_[pixel]], right_weight_[pixel]);
-    }
-    return;
+VECTOR_CLONES void SharpScaler::ScaleAcrossTwoTaps(const std::uint32_t* source_row,
+                                                   std::uint32_t* out) {
+  // Gathered first, then blended as bytes, which vectorises where the gather cannot.
+  std::uint32_t* __restrict left = gathered_.data();
+  std::uint32_t* __restrict right = left + output_width_;
+  const int* __restrict left_dots = left_.data();
+  const int* __restrict right_dots = right_.data();
+  const std::uint32_t* __restrict dots = source_row;
+  const int width = output_width_;
+  for (int pixel = 0; pixel < width; ++pixel) {
+    left[pixel] = dots[left_dots[pixel]];
+    right[pixel] = dots[right_dots[pixel]];
   }
+  const auto* left_bytes = reinterpret_cast<const std::uint8_t*>(left);
+  const auto* right_bytes = reinterpret_cast<const std::uint8_t*>(right);
+  const std::uint16_t* weights = right_byte_weights_.data();
+  auto* out_bytes = reinterpret_cast<std::uint8_t*>(out);
+  const std::size_t bytes = static_cast<std::size_t>(output_width_) * sizeof(std::uint32_t);
+  for (std::size_t i = 0; i < bytes; ++i) {
+    const std::uint16_t weight = weights[i];
+    out_bytes[i] = static_cast<std::uint8_t>(
+        static_cast<std::uint16_t>(left_bytes[i] * (kWholeWeight - weight) +
+                                   right_bytes[i] * weight + 128) >>
+        8);
+  }
+}
+
+void SharpScaler::ScaleAcrossManyTaps(const std::uint32_t* source_row, std::uint32_t* out) {
   for (int pixel = 0; pixel < output_width_; ++pixel) {
     std::uint32_t red_blue = 0x800080u;
     std::uint32_t green = 0x8000u;
@@ -112,7 +135,36 @@ void SharpScaler::ScaleSourceRow(const std::uint32_t* source_row, int row) {
   }
 }
 
-void SharpScaler::ComposeOutputRow(int row, std::uint32_t* output_row) {
+void SharpScaler::ScaleSourceRow(const std::uint32_t* source_row, int row) {
+  const auto row_index = static_cast<std::size_t>(row);
+  const std::size_t source_bytes = static_cast<std::size_t>(source_width_) * sizeof(std::uint32_t);
+  const auto kept_source = [this](std::size_t index) {
+    return &scaled_sources_[index * static_cast<std::size_t>(source_width_)];
+  };
+  const auto across_row = [this](std::size_t index) {
+    return &across_rows_[index * static_cast<std::size_t>(output_width_)];
+  };
+  // Rows repeat: doubled scan lines, blank lines, and a scroll that moves every row up by one
+  // line. A row the same as one already scaled is copied; the row below still holds the last
+  // frame's, as rows are taken top to bottom.
+  if (across_rows_valid_ && std::memcmp(source_row, kept_source(row_index), source_bytes) == 0) {
+    return;
+  }
+  std::uint32_t* out = across_row(row_index);
+  if (row > 0 && std::memcmp(source_row, kept_source(row_index - 1), source_bytes) == 0) {
+    std::memcpy(out, across_row(row_index - 1), static_cast<std::size_t>(output_width_) * 4);
+  } else if (across_rows_valid_ && row + 1 < source_height_ &&
+             std::memcmp(source_row, kept_source(row_index + 1), source_bytes) == 0) {
+    std::memcpy(out, across_row(row_index + 1), static_cast<std::size_t>(output_width_) * 4);
+  } else if (across_.at_most_two_taps) {
+    ScaleAcrossTwoTaps(source_row, out);
+  } else {
+    ScaleAcrossManyTaps(source_row, out);
+  }
+  std::memcpy(kept_source(row_index), source_row, source_bytes);
+}
+
+VECTOR_CLONES void SharpScaler::ComposeOutputRow(int row, std::uint32_t* output_row) {
   const int first = down_.first_tap[row];
   const int count = down_.first_tap[row + 1] - first;
   const Tap* taps = &down_.taps[static_cast<std::size_t>(first)];

@@ -59,6 +59,8 @@ class SharpScaler {
   };
 
   void ScaleSourceRow(const std::uint32_t* source_row, int row);
+  void ScaleAcrossTwoTaps(const std::uint32_t* source_row, std::uint32_t* out);
+  void ScaleAcrossManyTaps(const std::uint32_t* source_row, std::uint32_t* out);
   void ComposeOutputRow(int row, std::uint32_t* output_row);
 
   int source_width_;
@@ -67,15 +69,18 @@ class SharpScaler {
   int output_height_;
   Axis across_;
   Axis down_;
-  // The two-tap form of `across_`: output pixel i is (1 - w) of dot left[i] and w of dot right[i].
+  // The two-tap form of `across_`: output pixel i is (1 - w) of dot left[i] and w of dot right[i],
+  // w repeated for each byte of the pixel.
   std::vector<int> left_;
   std::vector<int> right_;
-  std::vector<std::uint32_t> right_weight_;
+  std::vector<std::uint16_t> right_byte_weights_;
   // Each source row scaled across, kept so that a changed row is scaled across once.
   std::vector<std::uint32_t> across_rows_;
   bool across_rows_valid_ = false;
   std::vector<std::uint8_t> output_row_marks_;
-  std::vector<std::uint16_t> sums_;  // for an output row of more than two source rows
+  std::vector<std::uint16_t> sums_;            // for an output row of more than two source rows
+  std::vector<std::uint32_t> scaled_sources_;  // the source rows that across_rows_ hold
+  std::vector<std::uint32_t> gathered_;        // a row's left and right dots, pixel by pixel
 };
 
 }  // namespace host

@@ -183,4 +183,32 @@ TEST(SharpScaler, ChangedRowsGiveTheWholeScale) {
   }
 }
 
+// A page with doubled and blank lines scrolled up and down by varying steps, every row flagged:
+// rows taken from the row above or the last frame's row below still give the whole scale.
+TEST(SharpScaler, RepeatedAndScrolledRowsGiveTheWholeScale) {
+  std::mt19937 random(5);
+  constexpr int kWidth = 64;
+  constexpr int kHeight = 40;
+  std::vector<std::uint32_t> page(kWidth * 200);
+  for (int row = 0; row < 200; ++row) {
+    for (int x = 0; x < kWidth; ++x) {
+      std::uint32_t pixel = random() & 0xFFFFFF;
+      if (row % 7 == 3) pixel = 0;  // blank lines
+      if (row % 2 == 1) pixel = page[static_cast<std::size_t>((row - 1) * kWidth + x)];  // doubled
+      page[static_cast<std::size_t>(row * kWidth + x)] = pixel;
+    }
+  }
+  SharpScaler scaler(kWidth, kHeight, 90, 70);
+  std::vector<std::uint32_t> shown(90 * 70);
+  const std::vector<std::uint8_t> changed(kHeight, 1);
+  for (const int top : {0, 1, 2, 3, 7, 6, 5, 0, 100, 101, 99}) {
+    const std::uint32_t* frame = &page[static_cast<std::size_t>(top * kWidth)];
+    scaler.ScaleChangedRows(frame, changed, shown.data(), 90);
+    SharpScaler whole(kWidth, kHeight, 90, 70);
+    const std::vector<std::uint32_t> expected =
+        ScaleAll(whole, std::vector<std::uint32_t>(frame, frame + kWidth * kHeight));
+    ASSERT_EQ(shown, expected) << "top " << top;
+  }
+}
+
 }  // namespace
