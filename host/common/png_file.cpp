@@ -98,7 +98,8 @@ bool WriteRgbPng(const std::string& path, int width, int height, std::span<const
 
 bool WriteRgbaPng(const std::string& path, int width, int height,
                   std::span<const std::uint8_t> rgba, std::string* error) {
-  return WritePng(path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, rgba, 4, nullptr, error);
+  return WritePng(path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, rgba, 4, nullptr, std::nullopt,
+                  error);
 }
 
 bool WriteIndexedPng(const std::string& path, int width, int height,
