@@ -173,6 +173,7 @@ TEST_P(WindowSharpPictureTest, SameCharacterSameLightAndLightConserved) {
                      << "; last " << last_seen;
 
   for (const auto& [dots, cells] : groups) {
+    if (cells.size() < 2) continue;  // the blinking cursor among them
     const double first = CellLightInWindow(*shown, place, *frame, cells[0]);
     for (const Cell& cell : cells) {
       const double light = CellLightInWindow(*shown, place, *frame, cell);
