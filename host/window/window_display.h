@@ -42,6 +42,8 @@ class WindowDisplay {
   // resized (or black before the first picture).
   void Draw();
   void ToggleFullscreen();
+  void SetTitle(const std::string& title);
+  SDL_Window* sdl_window() const { return window_; }
 
  private:
   // The program's icon in the title bar and the task switcher.
