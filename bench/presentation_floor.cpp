@@ -2,9 +2,10 @@
 // and the cheapest presentation of the same frames costs, paced as the window paces itself. It
 // runs the program headless first to learn when each frame of the measured stretch came and
 // which rows of the window's picture it changed, then plays that back in real time: the sound
-// core making the sound of each moment the window wakes at (every 20 ms of machine time and each
-// changed frame), and the changed rows of a scaled picture put from shared memory into an X
-// window of the window's size, unscaled. It prints its own CPU seconds over the playback.
+// core making the sound of each moment the window wakes at (each changed frame, and 20 ms of
+// machine time after the last wake when none came), and the changed rows of a scaled picture
+// put from shared memory into an X window of the window's size, unscaled. It prints its own CPU
+// seconds over the playback.
 //   usage: vornask_presentation_floor SKIP_SECONDS SECONDS [WIDTH HEIGHT]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -200,7 +201,8 @@ int main(int argc, char** argv) {
   while (now_ps < until_ps) {
     const pc::Picoseconds frame_ps = frame != notes.frames().end() ? frame->time_ps : pc::kNever;
     now_ps = std::min({next_tick_ps, frame_ps, until_ps});
-    if (now_ps == next_tick_ps) next_tick_ps += kPacerInterval;
+    // As the window's pacer: its next look 20 ms after this one, a frame's look included.
+    next_tick_ps = now_ps + kPacerInterval;
     // The sound of the machine time up to this moment, made as the window's machine makes it.
     const auto samples_due =
         static_cast<std::int64_t>(pc::ToSeconds(now_ps - skip_ps) * pc::kOplSampleRateHz);

@@ -1,6 +1,8 @@
 ; A plasma at the VGA's 70 Hz for the cost comparison: mode 13h, a picture of summed sine waves
 ; drawn once, its 256 colours turned every vertical retrace so that the whole screen changes each
-; frame; any key ends it. Assembled by NASM into a DOS .COM program.
+; frame, and a band of 16 lines across the middle drawn anew each frame, moving; any key ends
+; it. The frame's work stays within what DOSBox's default 3000 cycles a millisecond run in a
+; 70 Hz frame. Assembled by NASM into a DOS .COM program.
         org 100h
 
 %assign i 0
@@ -85,6 +87,24 @@ start:  mov ax, 0013h
         inc cx
         cmp cx, 256
         jb .colour
+        mov di, 92 * 320                ; the band, each line a wave shifted by the phase
+        xor dx, dx
+.band:  mov bl, dl
+        shl bl, 3
+        sub bl, [phase]
+        xor bh, bh
+        mov ah, [sine + bx]
+        mov bl, [phase]
+        add bl, dl
+        mov cx, 320
+.bdot:  mov al, [sine + bx]
+        add al, ah
+        stosb
+        inc bl
+        loop .bdot
+        inc dx
+        cmp dx, 16
+        jb .band
         inc byte [phase]
         mov ah, 01h                     ; a key waiting ends it
         int 16h

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix whose path needs quoting (a space in it) and checks
 # what a desktop finds there: both programs running, the desktop entry valid by
-# desktop-file-validate and naming the installed program and release folder, the icon at each
+# desktop-file-validate and its command playing the installed release folder, the icon at each
 # size, and manual pages that format without warnings and name every option of the --help texts.
 # usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -39,6 +39,16 @@ mapfile -t arguments < <(python3 -c 'import shlex, sys; print("\n".join(shlex.sp
 [ "${#arguments[@]}" -eq 2 ] || fail "Exec has ${#arguments[@]} arguments: $exec_line"
 [ "${arguments[0]:-}" = "$prefix/bin/vornask" ] || fail "Exec runs ${arguments[0]:-nothing}"
 [ -f "${arguments[1]:-}/VORNASK.NFO" ] || fail "Exec plays ${arguments[1]:-nothing}, no NFO there"
+# The entry's command itself, off screen for two seconds: it takes the folder and finds the NFO
+# there (nothing on stderr about skipping it), and ends on SIGTERM with its documented status.
+if [ "${#arguments[@]}" -eq 2 ]; then
+  status=0
+  errors=$(cd "$work" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    timeout --preserve-status -s TERM 2 "${arguments[@]}" 2>&1 >/dev/null) || status=$?
+  [ "$status" -eq 143 ] || fail "the entry's command ended with $status: $errors"
+  [ -z "$errors" ] || fail "the entry's command said: $errors"
+fi
 
 for program in vornask vornask-record; do
   page="$prefix/share/man/man1/$program.1"
