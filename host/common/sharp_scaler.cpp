@@ -8,6 +8,9 @@
 #if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
 #include <immintrin.h>
 #define HAVE_BYTE_SHUFFLES 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define HAVE_BYTE_SHUFFLES 1
 #endif
 
 // The byte loops run twice as wide with AVX2, chosen when the program loads where the processor
@@ -38,7 +41,7 @@ void AddWeightedBytes(const std::uint8_t* row, std::uint16_t weight, std::uint16
     sums[i] = static_cast<std::uint16_t>(sums[i] + row[i] * weight);
 }
 
-#if HAVE_BYTE_SHUFFLES
+#if defined(__x86_64__) && HAVE_BYTE_SHUFFLES
 // Four output pixels at a time from the four dots at `bases[c]`: a shuffle picks each pixel's left
 // and right dot, and the bytes are blended in 16-bit lanes. SSSE3 is in every x86-64 processor
 // of the last fifteen years; the program still asks before using it.
@@ -79,6 +82,40 @@ __attribute__((target("ssse3"))) void BlendChunksByShuffle(const std::uint32_t* 
 bool HasByteShuffles() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
+}
+#elif HAVE_BYTE_SHUFFLES
+// The same in WebAssembly's 128-bit vectors, which every browser that runs the page has.
+void BlendChunksByShuffle(const std::uint32_t* source_row, const int* bases,
+                          const std::uint8_t* masks, const std::uint16_t* right_weights,
+                          int chunk_count, std::uint32_t* out) {
+  const v128_t whole = wasm_i16x8_splat(SharpScaler::kWholeWeight);
+  const v128_t half = wasm_i16x8_splat(128);
+  for (int chunk = 0; chunk < chunk_count; ++chunk) {
+    const v128_t dots = wasm_v128_load(source_row + bases[chunk]);
+    const v128_t left = wasm_i8x16_swizzle(dots, wasm_v128_load(masks + chunk * 32));
+    const v128_t right = wasm_i8x16_swizzle(dots, wasm_v128_load(masks + chunk * 32 + 16));
+    const v128_t right_low = wasm_v128_load(right_weights + chunk * 16);
+    const v128_t right_high = wasm_v128_load(right_weights + chunk * 16 + 8);
+    const v128_t low = wasm_u16x8_shr(
+        wasm_i16x8_add(
+            wasm_i16x8_add(
+                wasm_i16x8_mul(wasm_u16x8_extend_low_u8x16(left), wasm_i16x8_sub(whole, right_low)),
+                wasm_i16x8_mul(wasm_u16x8_extend_low_u8x16(right), right_low)),
+            half),
+        8);
+    const v128_t high = wasm_u16x8_shr(
+        wasm_i16x8_add(
+            wasm_i16x8_add(wasm_i16x8_mul(wasm_u16x8_extend_high_u8x16(left),
+                                          wasm_i16x8_sub(whole, right_high)),
+                           wasm_i16x8_mul(wasm_u16x8_extend_high_u8x16(right), right_high)),
+            half),
+        8);
+    wasm_v128_store(out + chunk * 4, wasm_u8x16_narrow_i16x8(low, high));
+  }
+}
+
+bool HasByteShuffles() {
+  return true;
 }
 #endif
 

@@ -279,7 +279,7 @@ int SoundingSamples(const fs::path& path, std::size_t from, std::size_t to) {
 // In the intro, whose plasma moves every frame and whose song plays: Alt+Pause holds the
 // picture and the sound (the device plays on, silence) until it is pressed again, and Ctrl+F8
 // silences the sound while the picture goes on. The title says which.
-TEST_F(WindowEndToEndTest, AltPauseHoldsPictureAndSoundAndCtrlF8Mutes) {
+TEST_F(WindowEndToEndTest, AltPauseHoldsPictureAndSoundCtrlF8MutesAndPauseIsThePcs) {
   const fs::path sound = scratch_.path() / "sound.raw";
   auto window = StartWindow("disk", {"SDL_DISKAUDIOFILE=" + sound.string()});
   const std::string window_id = WaitForWindow();
@@ -314,6 +314,15 @@ TEST_F(WindowEndToEndTest, AltPauseHoldsPictureAndSoundAndCtrlF8Mutes) {
   Type(window_id, "ctrl+F8");
   ASSERT_TRUE(WaitForTitle(window_id, "VORNASK"));
   EXPECT_GT(sounding_samples_ahead(), 1'000);
+
+  // Pause alone is the PC's: its BIOS holds the program, so the picture stands, while the song
+  // plays on from the timer's hook; the next key lets the program go on.
+  Type(window_id, "Pause");
+  std::this_thread::sleep_for(milliseconds(100));
+  EXPECT_FALSE(PictureMoves(window_id));
+  EXPECT_GT(sounding_samples_ahead(), 1'000);
+  Type(window_id, "x");
+  EXPECT_TRUE(PictureMoves(window_id));
   EXPECT_TRUE(window->running()) << window->Stderr();
 }
 
