@@ -158,6 +158,7 @@ void WindowDisplay::SetPicture(int width, int height, std::span<const std::uint3
     return;
   const host::PictureRect place = PlaceInWindow();
   if (place.width <= 0 || place.height <= 0) return;  // minimised to nothing
+  if (x11_) x11_->WaitUntilRead();  // before the scaler writes into the shared image
   const bool same_output = scaler_ && place.width == place_.width && place.height == place_.height;
   if (same_output && scaler_->source_width() == width && scaler_->source_height() == height) {
     unshown_rows_ = Union(unshown_rows_, scaler_->ScaleChangedRows(pixels.data(), rows,
@@ -195,7 +196,7 @@ void WindowDisplay::Draw() {
     } else {
       x11_->Present(place_, unshown_rows_);
     }
-    x11_->Finish();
+    x11_->Flush();
   }
   unshown_rows_ = {};
   if (shown) whole_needed_ = false;

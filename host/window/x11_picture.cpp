@@ -119,6 +119,7 @@ bool X11Picture::MakeImage(int width, int height) {
 void X11Picture::FreeImage() {
   Server& s = *server_;
   if (s.image == nullptr) return;
+  unread_ = false;  // the detach's round trip below waits for every put
   XShmDetach(s.display, &s.segment);
   XSync(s.display, False);
   shmdt(s.segment.shmaddr);
@@ -162,12 +163,21 @@ void X11Picture::Present(const host::PictureRect& place, host::RowSpan rows) {
   const int end = std::min({rows.end, height_, place.height});
   const int width = std::min(width_, place.width);
   if (end <= first || width <= 0) return;
+  // With a completion event, whose sequence number tells Xlib the put is done once it is read.
   XShmPutImage(s.display, s.window, s.gc, s.image, 0, first, place.x, place.y + first,
-               static_cast<unsigned>(width), static_cast<unsigned>(end - first), False);
+               static_cast<unsigned>(width), static_cast<unsigned>(end - first), True);
+  unread_ = true;
+  unread_request_ = NextRequest(s.display) - 1;
 }
 
-void X11Picture::Finish() {
-  XSync(server_->display, False);
+void X11Picture::Flush() {
+  XFlush(server_->display);
+}
+
+void X11Picture::WaitUntilRead() {
+  if (!unread_) return;
+  if (LastKnownRequestProcessed(server_->display) < unread_request_) XSync(server_->display, False);
+  unread_ = false;
 }
 
 }  // namespace window

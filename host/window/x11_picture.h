@@ -32,10 +32,15 @@ class X11Picture {
 
   // Fills the window black around `place`, the picture's rectangle in an output of that size.
   void ClearAround(const host::PictureRect& place, int output_width, int output_height);
-  // Copies the image's rows [rows.first, rows.end) into the window with its top left at `place`.
+  // Copies the image's rows [rows.first, rows.end) into the window with its top left at `place`;
+  // the server reads them after this returns, until WaitUntilRead.
   void Present(const host::PictureRect& place, host::RowSpan rows);
-  // Waits until the server has done what it was asked: it has read the image before it changes.
-  void Finish();
+  // Sends what was asked to the server, without waiting for it.
+  void Flush();
+  // Returns once the server has read the image for every Present, as it must have before the
+  // image changes. By the next frame it mostly has, as its completion event, read with the
+  // window's other events, tells: a round trip to the server only when that has not come.
+  void WaitUntilRead();
 
  private:
   struct Server;
@@ -43,6 +48,8 @@ class X11Picture {
   void FreeImage();
 
   std::unique_ptr<Server> server_;
+  bool unread_ = false;               // a Present the server may not have read yet
+  unsigned long unread_request_ = 0;  // the serial number of the last one
   int width_ = 0;
   int height_ = 0;
 };
