@@ -329,9 +329,10 @@ TEST_F(WindowEndToEndTest, AltPauseHoldsPictureAndSoundCtrlF8MutesAndPauseIsTheP
 struct EndCase {
   const char* name;
   bool paused_first;
-  enum class How { kClose, kDestroy, kSignal } how;
+  enum class How { kClose, kDestroy, kSignal, kKillClient } how;
   int signal_number;
   int status;
+  const char* own_line = nullptr;  // a line of its own beside the two every case has
 };
 
 void PrintTo(const EndCase& end_case, std::ostream* out) {
@@ -341,7 +342,8 @@ void PrintTo(const EndCase& end_case, std::ostream* out) {
 class WindowEndTest : public WindowEndToEndTest, public ::testing::WithParamInterface<EndCase> {};
 
 // Here without any sound device, which costs one line; the missing NFO costs another, and
-// nothing else is said: no X error when the window was destroyed under the program's hands.
+// nothing else is said: no X error when the window was destroyed under the program's hands, and
+// one line when the X server cut the program off (xkill and its kin).
 TEST_P(WindowEndTest, EndsWithItsStatusAndNoMoreThanItsLines) {
   const EndCase& end = GetParam();
   auto window = StartWindow("no-such-driver");
@@ -364,11 +366,17 @@ TEST_P(WindowEndTest, EndsWithItsStatusAndNoMoreThanItsLines) {
     case EndCase::How::kSignal:
       window->Signal(end.signal_number);
       break;
+    case EndCase::How::kKillClient:
+      Output("xdotool windowkill " + window_id);
+      break;
   }
   EXPECT_EQ(window->WaitFor(milliseconds(20'000)), end.status) << window->Stderr();
   EXPECT_FALSE(window->ended_by_signal());
   const std::string errors = window->Stderr();
-  EXPECT_EQ(CountLines(errors), 2) << errors;
+  EXPECT_EQ(CountLines(errors), end.own_line != nullptr ? 3 : 2) << errors;
+  if (end.own_line != nullptr) {
+    EXPECT_NE(errors.find(end.own_line), std::string::npos) << errors;
+  }
   EXPECT_NE(errors.find("no sound device"), std::string::npos) << errors;
   EXPECT_NE(errors.find("running silently"), std::string::npos) << errors;
   EXPECT_NE(errors.find("NFO screen will be skipped"), std::string::npos) << errors;
@@ -380,7 +388,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"Destroy", false, EndCase::How::kDestroy, 0, 0},
                       EndCase{"DestroyWhilePaused", true, EndCase::How::kDestroy, 0, 0},
                       EndCase{"Interrupt", false, EndCase::How::kSignal, SIGINT, 130},
-                      EndCase{"TerminateWhilePaused", true, EndCase::How::kSignal, SIGTERM, 143}),
+                      EndCase{"TerminateWhilePaused", true, EndCase::How::kSignal, SIGTERM, 143},
+                      EndCase{"ConnectionCut", false, EndCase::How::kKillClient, 0, 1,
+                              "lost the connection to the display"}),
     [](const ::testing::TestParamInfo<EndCase>& end) { return std::string(end.param.name); });
 
 }  // namespace
