@@ -155,7 +155,7 @@ export function encodePng(frame, file) {
 }
 
 // The page's program folder, whose name the DOS prompt on the first screen shows.
-export const PROGRAM_FOLDER = 'DOS';
+export const PROGRAM_FOLDER = 'VORNASK';
 
 // Runs the native recorder and returns its shots by label (`moments` as --shot takes them).
 // `nfo`: the bytes of the program folder's VORNASK.NFO, or null for a folder without one.

@@ -144,12 +144,30 @@ class WindowEndToEndTest : public ::testing::Test {
 
   // With SDL's dummy sound device unless another driver is named.
   std::unique_ptr<ChildProcess> StartWindow(const std::string& audio_driver = "dummy",
-                                            const std::vector<std::string>& environment = {}) {
+                                            const std::vector<std::string>& environment = {},
+                                            const std::vector<std::string>& arguments = {}) {
     std::vector<std::string> all = {"DISPLAY=" + xvfb_->display(),
                                     "SDL_AUDIODRIVER=" + audio_driver, SanitizerOptions()};
     all.insert(all.end(), environment.begin(), environment.end());
-    return std::make_unique<ChildProcess>(std::vector<std::string>{WindowBinary().string()},
-                                          run_directory_.path(), all);
+    std::vector<std::string> command = {WindowBinary().string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return std::make_unique<ChildProcess>(command, run_directory_.path(), all);
+  }
+
+  // The size of the window as the X server has it, "WIDTHxHEIGHT".
+  std::string WindowSize(const std::string& window_id) {
+    const std::string geometry = Output("xdotool getwindowgeometry " + window_id);
+    const std::size_t at = geometry.find("Geometry: ");
+    if (at == std::string::npos) return {};
+    const std::size_t start = at + 10;
+    return geometry.substr(start, geometry.find('\n', start) - start);
+  }
+  bool WaitForWindowSize(const std::string& window_id, const std::string& size) {
+    for (int look = 0; look < 100; ++look) {
+      if (WindowSize(window_id) == size) return true;
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    return false;
   }
 
   // The window's X id once it is on the screen, or empty.
@@ -323,6 +341,29 @@ TEST_F(WindowEndToEndTest, AltPauseHoldsPictureAndSoundCtrlF8MutesAndPauseIsTheP
   EXPECT_GT(sounding_samples_ahead(), 1'000);
   Type(window_id, "x");
   EXPECT_TRUE(PictureMoves(window_id));
+  EXPECT_TRUE(window->running()) << window->Stderr();
+}
+
+// Fullscreen is the window manager's to grant: openbox here, as on a desktop, once it has said
+// that it runs (its check window on the root, which xprop reads).
+TEST_F(WindowEndToEndTest, StartsInFullscreenWhenAskedAndAltEnterLeavesIt) {
+  if (Output("command -v openbox").empty())
+    GTEST_SKIP()
+        << "openbox is not installed (scripts/setup installs it); fullscreen is not tested";
+  ChildProcess window_manager({"/usr/bin/env", "openbox"}, scratch_.path(),
+                              {"DISPLAY=" + xvfb_->display()});
+  for (int look = 0;
+       look < 100 &&
+       Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos;
+       ++look)
+    std::this_thread::sleep_for(milliseconds(50));
+
+  auto window = StartWindow("dummy", {}, {"--fullscreen"});
+  const std::string window_id = WaitForWindow();
+  ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window->Stderr();
+  EXPECT_TRUE(WaitForWindowSize(window_id, "1024x768")) << WindowSize(window_id);
+  Type(window_id, "alt+Return");
+  EXPECT_TRUE(WaitForWindowSize(window_id, "960x720")) << WindowSize(window_id);
   EXPECT_TRUE(window->running()) << window->Stderr();
 }
 
