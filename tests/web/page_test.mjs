@@ -139,6 +139,20 @@ test('vornask.html opened from disk shows the intro', async () => {
   await harness.startRun(page);
   await harness.waitForStop(page, at);
   assertSameFrame(await harness.pageFrame(page), native.get(String(at)), 'file-intro');
+  // And the canvas shows it: scaled, its commonest colour is the frame's.
+  const [canvasColour, frameColour] = await page.evaluate(() => {
+    const commonest = (bytes) => {
+      const counts = new Map();
+      const words = new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.byteLength / 4);
+      for (const word of words) counts.set(word, (counts.get(word) || 0) + 1);
+      return [...counts].sort((a, b) => b[1] - a[1])[0][0];
+    };
+    const canvas = document.querySelector('canvas');
+    const context = canvas.getContext('2d');
+    return [commonest(context.getImageData(0, 0, canvas.width, canvas.height).data),
+            commonest(window.vornask.frame().rgba)];
+  });
+  assert.equal(canvasColour, frameColour, 'the canvas shows the frame');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
