@@ -6,7 +6,7 @@
 
 #include "pc/build_machine.h"
 #include "pc/core/machine.h"
-#include "pc/cpu/ports.h"
+#include "pc/program_interface/ports.h"
 #include "tests/pc/core/test_machine.h"
 
 namespace {

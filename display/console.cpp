@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "pc/cpu/delay.h"
-#include "pc/cpu/interrupts.h"
-#include "pc/cpu/memory.h"
+#include "pc/program_interface/delay.h"
+#include "pc/program_interface/interrupts.h"
+#include "pc/program_interface/memory.h"
 
 std::uint8_t TextAttribute;
 std::uint8_t StartupAttribute;

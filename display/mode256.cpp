@@ -1,9 +1,10 @@
 // Switching to the 256 x 256 mode and setting its pixels.
 #include "display/mode256.h"
 
-#include "pc/cpu/interrupts.h"
-#include "pc/cpu/memory.h"
-#include "pc/cpu/ports.h"
+#include "display/vga_ports.h"
+#include "pc/program_interface/interrupts.h"
+#include "pc/program_interface/memory.h"
+#include "pc/program_interface/ports.h"
 
 const std::array<RegisterSetting, 25> Mode256Table = {{
     {0x3D4, 0x00, 0x5F},  // horizontal total: 100 character clocks
@@ -35,10 +36,6 @@ const std::array<RegisterSetting, 25> Mode256Table = {{
 
 namespace {
 
-constexpr std::uint16_t kCrtcIndex = 0x3D4;
-constexpr std::uint16_t kCrtcData = 0x3D5;
-constexpr std::uint16_t kInputStatus1 = 0x3DA;
-constexpr std::uint16_t kAttributeController = 0x3C0;
 constexpr std::uint8_t kVerticalRetraceEnd = 0x11;
 
 void SetCrtcProtection(bool protect) {
@@ -61,7 +58,7 @@ void SetMode256() {
       pc::InPort(kInputStatus1);  // the flip-flop to its index state
       pc::OutPort(kAttributeController, static_cast<std::uint8_t>(setting.index | 0x20));
       pc::OutPort(kAttributeController, setting.value);
-    } else if (setting.port == 0x3C2 || setting.port == 0x3C3) {
+    } else if (setting.port == kMiscellaneousOutput || setting.port == kVideoSubsystemEnable) {
       pc::OutPort(setting.port, setting.value);
     } else {
       pc::OutPort(setting.port, setting.index);

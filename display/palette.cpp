@@ -3,17 +3,8 @@
 
 #include <array>
 
-#include "pc/cpu/ports.h"
-
-namespace {
-
-constexpr std::uint16_t kDacReadIndex = 0x3C7;
-constexpr std::uint16_t kDacWriteIndex = 0x3C8;
-constexpr std::uint16_t kDacData = 0x3C9;
-constexpr std::uint16_t kInputStatus1 = 0x3DA;
-constexpr std::uint8_t kVerticalRetrace = 0x08;
-
-}  // namespace
+#include "display/vga_ports.h"
+#include "pc/program_interface/ports.h"
 
 void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   pc::OutPort(kDacWriteIndex, index);

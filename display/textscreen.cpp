@@ -1,19 +1,16 @@
 // The text screen services, through int 10h, the CRTC and text memory at B800h.
 #include "display/textscreen.h"
 
-#include "pc/cpu/interrupts.h"
-#include "pc/cpu/memory.h"
-#include "pc/cpu/ports.h"
+#include "display/vga_ports.h"
+#include "pc/program_interface/interrupts.h"
+#include "pc/program_interface/memory.h"
+#include "pc/program_interface/ports.h"
 #include "sequence/program_data.h"
 
 namespace {
 
 constexpr std::uint16_t kTextSegment = 0xB800;
 constexpr std::uint32_t kTextMemoryBytes = 0x8000;
-constexpr std::uint16_t kCrtcIndex = 0x3D4;
-constexpr std::uint16_t kCrtcData = 0x3D5;
-constexpr std::uint16_t kInputStatus1 = 0x3DA;
-constexpr std::uint8_t kVerticalRetrace = 0x08;
 
 // Stores one byte of a line's cell; cells past the end of text memory are skipped.
 void StoreInCell(int row, int column, int byte_in_cell, std::uint8_t value) {

@@ -3,9 +3,9 @@
 
 #include "data/greetings_text.h"
 #include "display/console.h"
+#include "display/palette.h"
 #include "greetings/raster_colours.h"
-#include "pc/cpu/memory.h"
-#include "pc/cpu/ports.h"
+#include "pc/program_interface/memory.h"
 
 std::array<TextLine, kGreetingsRowCount> GreetingsLines;
 
@@ -15,8 +15,6 @@ constexpr std::uint16_t kTextSegment = 0xB800;
 constexpr std::uint16_t kRowBytes = 160;
 constexpr std::uint32_t kScrolledBytes = 24 * kRowBytes;  // rows 0-23 move down to 1-24
 constexpr int kScrollSteps = 25;
-constexpr std::uint16_t kInputStatus1 = 0x3DA;
-constexpr std::uint8_t kVerticalRetrace = 0x08;
 
 void FillGreetingsLines() {
   for (int row = 0; row < kGreetingsRowCount; ++row) {
@@ -26,11 +24,6 @@ void FillGreetingsLines() {
     for (std::size_t i = 0; i < text.size(); ++i)
       line.characters[i] = static_cast<std::uint8_t>(text[i]);
   }
-}
-
-void WaitForRetraceEnd() {
-  pc::InPortUntil(kInputStatus1, kVerticalRetrace, kVerticalRetrace);
-  pc::InPortUntil(kInputStatus1, kVerticalRetrace, 0);
 }
 
 }  // namespace
@@ -53,7 +46,7 @@ void RunGreetings() {
   ReadKeyCode();
   for (int step = 0; step < kScrollSteps; ++step) {
     pc::MoveBytes(kTextSegment, kRowBytes, kTextSegment, 0, kScrolledBytes);
-    WaitForRetraceEnd();
+    WaitVerticalRetrace();
   }
   SetTextMode(3);
 }

@@ -4,18 +4,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "pc/cpu/interrupts.h"
-#include "pc/cpu/ports.h"
+#include "display/vga_ports.h"
+#include "pc/program_interface/interrupts.h"
+#include "pc/program_interface/ports.h"
 
 std::array<ColourTriple, RasterTableSize> RasterColours;
 
 namespace {
-
-constexpr std::uint16_t kDacWriteIndex = 0x3C8;
-constexpr std::uint16_t kDacData = 0x3C9;
-constexpr std::uint16_t kInputStatus1 = 0x3DA;
-constexpr std::uint8_t kVerticalRetrace = 0x08;
-constexpr std::uint8_t kDisplayBlanked = 0x01;
 
 std::uint8_t Component(int k, int multiplier) {
   const double angle = k * std::numbers::pi * multiplier / 240;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "display/mode256.h"
-#include "pc/cpu/heap.h"
+#include "pc/program_interface/heap.h"
 
 std::array<std::uint8_t*, kGlyphCount> GlyphBitmaps;
 std::array<GlyphInfo, kGlyphCount> GlyphTable;

@@ -9,7 +9,7 @@
 #include "intro/glyph_fonts.h"
 #include "intro/plasma.h"
 #include "music/music_player.h"
-#include "pc/cpu/memory.h"
+#include "pc/program_interface/memory.h"
 #include "sequence/program_data.h"
 
 std::uint16_t TimelineCounter;

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "display/palette.h"
-#include "pc/cpu/memory.h"
+#include "pc/program_interface/memory.h"
 
 std::array<std::int8_t, 256> PlasmaSine;
 std::array<std::int8_t, 256> PlasmaCosine;

@@ -2,8 +2,8 @@
 #include "music/music_player.h"
 
 #include "display/console.h"
-#include "pc/cpu/heap.h"
-#include "pc/cpu/player_kit.h"
+#include "pc/program_interface/heap.h"
+#include "pc/program_interface/player_kit.h"
 
 namespace {
 

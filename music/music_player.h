@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pc/cpu/registers.h"
+#include "pc/program_interface/registers.h"
 
 class MusicPlayer {
  public:

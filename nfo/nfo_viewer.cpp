@@ -2,8 +2,8 @@
 #include "nfo/nfo_viewer.h"
 
 #include "display/console.h"
-#include "pc/cpu/interrupts.h"
-#include "pc/cpu/memory.h"
+#include "pc/program_interface/interrupts.h"
+#include "pc/program_interface/memory.h"
 #include "sequence/program_data.h"
 
 std::array<TextLine, kNfoLineCapacity> NfoLines;

@@ -6,8 +6,8 @@
 #include "greetings/greetings.h"
 #include "intro/intro.h"
 #include "nfo/nfo_viewer.h"
-#include "pc/cpu/interrupts.h"
-#include "pc/cpu/memory.h"
+#include "pc/program_interface/interrupts.h"
+#include "pc/program_interface/memory.h"
 
 bool DetectVga() {
   pc::Registers registers;

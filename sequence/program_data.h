@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "pc/cpu/registers.h"
+#include "pc/program_interface/registers.h"
 
 inline constexpr std::uint16_t kFileBufferSize = 128;
 

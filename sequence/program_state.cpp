@@ -10,7 +10,7 @@
 #include "intro/intro.h"
 #include "intro/plasma.h"
 #include "nfo/nfo_viewer.h"
-#include "pc/cpu/memory.h"
+#include "pc/program_interface/memory.h"
 #include "sequence/program_data.h"
 
 ProgramDataAddresses ProgramData;

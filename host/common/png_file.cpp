@@ -4,8 +4,12 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <memory>
+#include <numeric>
+#include <unordered_map>
 #include <vector>
 
 namespace image {
@@ -17,7 +21,8 @@ struct FileCloser {
 
 bool WritePng(const std::string& path, int width, int height, int color_type,
               std::span<const std::uint8_t> pixels, int bytes_per_pixel,
-              const std::array<std::array<std::uint8_t, 3>, 256>* palette, std::string* error) {
+              const std::array<std::array<std::uint8_t, 3>, 256>* palette,
+              std::optional<PixelAspect> aspect, std::string* error) {
   if (width <= 0 || height <= 0 ||
       pixels.size() < static_cast<size_t>(width) * height * bytes_per_pixel) {
     if (error) *error = "image has no pixels or too few";
@@ -57,6 +62,9 @@ bool WritePng(const std::string& path, int width, int height, int color_type,
     }
     png_set_PLTE(png, info, png_palette, 256);
   }
+  if (aspect) {
+    png_set_pHYs(png, info, aspect->x_per_unit, aspect->y_per_unit, PNG_RESOLUTION_UNKNOWN);
+  }
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
@@ -68,18 +76,113 @@ bool WritePng(const std::string& path, int width, int height, int color_type,
   return true;
 }
 
+bool HasPixels(int width, int height, std::size_t count) {
+  return width > 0 && height > 0 && count >= static_cast<std::size_t>(width) * height;
+}
+
 }  // namespace
 
+PixelAspect FourByThreeAspect(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  // A pixel is 4 / width of the picture wide and 3 / height high.
+  const std::uint64_t across = 3 * static_cast<std::uint64_t>(width);
+  const std::uint64_t down = 4 * static_cast<std::uint64_t>(height);
+  const std::uint64_t common = std::gcd(across, down);
+  return {static_cast<std::uint32_t>(across / common), static_cast<std::uint32_t>(down / common)};
+}
+
 bool WriteRgbPng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgb,
-                 std::string* error) {
-  return WritePng(path, width, height, PNG_COLOR_TYPE_RGB, rgb, 3, nullptr, error);
+                 std::string* error, std::optional<PixelAspect> aspect) {
+  return WritePng(path, width, height, PNG_COLOR_TYPE_RGB, rgb, 3, nullptr, aspect, error);
 }
 
 bool WriteIndexedPng(const std::string& path, int width, int height,
                      std::span<const std::uint8_t> indexes,
                      const std::array<std::array<std::uint8_t, 3>, 256>& palette,
-                     std::string* error) {
-  return WritePng(path, width, height, PNG_COLOR_TYPE_PALETTE, indexes, 1, &palette, error);
+                     std::string* error, std::optional<PixelAspect> aspect) {
+  return WritePng(path, width, height, PNG_COLOR_TYPE_PALETTE, indexes, 1, &palette, aspect, error);
+}
+
+bool WriteFramePng(const std::string& path, int width, int height,
+                   std::span<const std::uint32_t> pixels, std::optional<PixelAspect> aspect,
+                   std::string* error) {
+  if (!HasPixels(width, height, pixels.size())) {
+    if (error) *error = "image has no pixels or too few";
+    return false;
+  }
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  std::vector<std::uint8_t> rgb(count * 3);
+  for (std::size_t i = 0; i < count; ++i) {
+    rgb[3 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
+    rgb[3 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+    rgb[3 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
+  }
+  return WriteRgbPng(path, width, height, rgb, error, aspect);
+}
+
+bool WriteIndexedFramePng(const std::string& path, int width, int height,
+                          std::span<const std::uint32_t> pixels,
+                          const std::array<std::uint32_t, 256>& palette,
+                          std::optional<PixelAspect> aspect, std::string* error) {
+  if (!HasPixels(width, height, pixels.size())) {
+    if (error) *error = "image has no pixels or too few";
+    return false;
+  }
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  std::unordered_map<std::uint32_t, std::uint8_t> index_of;
+  for (int index = 255; index >= 0; --index)
+    index_of[palette[index] & 0xFFFFFF] = static_cast<std::uint8_t>(index);
+
+  // Which entries the frame's colours take, and which colours the palette lacks.
+  std::bitset<256> used;
+  std::vector<std::uint32_t> lacking;
+  std::uint32_t last = ~std::uint32_t{0};
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t colour = pixels[i] & 0xFFFFFF;
+    if (colour == last) continue;  // runs of one colour are the rule
+    last = colour;
+    const auto found = index_of.find(colour);
+    if (found != index_of.end()) {
+      used.set(found->second);
+    } else if (std::find(lacking.begin(), lacking.end(), colour) == lacking.end()) {
+      lacking.push_back(colour);
+      if (lacking.size() > 256) break;
+    }
+  }
+  std::array<std::uint32_t, 256> colours = palette;
+  // A lacking colour takes an entry that no pixel uses (its colour, if any pixel had it, would
+  // have used it as its lowest index), given out once the whole frame has been seen.
+  std::size_t next_free = 0;
+  for (const std::uint32_t colour : lacking) {
+    while (next_free < 256 && used.test(next_free)) ++next_free;
+    if (next_free == 256) {
+      if (error) {
+        *error = "cannot write " + path + ": the frame has more than 256 colours";
+      }
+      return false;
+    }
+    colours[next_free] = colour;
+    used.set(next_free);
+    index_of[colour] = static_cast<std::uint8_t>(next_free);
+  }
+  std::vector<std::uint8_t> indexes(count);
+  last = ~std::uint32_t{0};
+  std::uint8_t last_index = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t colour = pixels[i] & 0xFFFFFF;
+    if (colour != last) {
+      last = colour;
+      last_index = index_of.at(colour);
+    }
+    indexes[i] = last_index;
+  }
+  std::array<std::array<std::uint8_t, 3>, 256> entries{};
+  for (int index = 0; index < 256; ++index) {
+    entries[index] = {static_cast<std::uint8_t>(colours[index] >> 16),
+                      static_cast<std::uint8_t>(colours[index] >> 8),
+                      static_cast<std::uint8_t>(colours[index])};
+  }
+  return WriteIndexedPng(path, width, height, indexes, entries, error, aspect);
 }
 
 }  // namespace image

@@ -1,5 +1,5 @@
 // Dumps of the machine's state for inspection: the video window, the BIOS data area, the VGA's
-// memory and registers; and indexed shots of 256-colour frames.
+// memory and registers.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,5 @@ namespace record {
 
 bool WriteMachineDump(pc::Machine& machine, std::uint64_t frames,
                       const std::filesystem::path& folder, std::string* error);
-bool WriteIndexedShot(pc::Machine& machine, const std::string& path, std::string* error);
 
 }  // namespace record

@@ -7,24 +7,15 @@
 
 #include "host/common/png_file.h"
 #include "host/record/machine_dump.h"
+#include "pc/adlib/opl_timing.h"
 #include "pc/build_machine.h"
+#include "pc/vga/vga.h"
 
 namespace record {
 namespace {
 
-constexpr int kCardRateHz = 49'716;
 // A shot at time t is of the last frame finished by t; frames are kept when a shot is this near.
 constexpr pc::Picoseconds kShotLookahead = pc::Milliseconds(100);
-
-std::vector<std::uint8_t> ToRgb(const pc::Frame& frame) {
-  std::vector<std::uint8_t> rgb(frame.pixels.size() * 3);
-  for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-    rgb[3 * i] = static_cast<std::uint8_t>(frame.pixels[i] >> 16);
-    rgb[3 * i + 1] = static_cast<std::uint8_t>(frame.pixels[i] >> 8);
-    rgb[3 * i + 2] = static_cast<std::uint8_t>(frame.pixels[i]);
-  }
-  return rgb;
-}
 
 }  // namespace
 
@@ -60,7 +51,9 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
     result.ran = false;
     return result;
   }
-  if (!options_.wav_path.empty() && !wav_.Open(options_.wav_path, kCardRateHz, &error)) Fail(error);
+  if (!options_.wav_path.empty() &&
+      !wav_.Open(options_.wav_path, static_cast<int>(pc::kOplSampleRateHz), &error))
+    Fail(error);
   if (!options_.log_path.empty()) {
     log_ = std::fopen(options_.log_path.c_str(), "w");
     if (!log_) Fail("cannot create " + options_.log_path);
@@ -99,7 +92,7 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
     // The sound covers the whole run; a PC without a card is silent, not shorter.
     const auto expected =
         static_cast<std::uint64_t>(static_cast<pc::WideInteger>(result.machine_time_ps) *
-                                   kCardRateHz / pc::kPicosecondsPerSecond);
+                                   pc::kOplSampleRateHz / pc::kPicosecondsPerSecond);
     if (wav_.sample_count() < expected) wav_.AppendSilence(expected - wav_.sample_count());
     if (!wav_.Close(&error)) Fail(error);
   }
@@ -215,12 +208,21 @@ void Recording::OnLog(std::string_view line) {
 void Recording::TakeShot(const Moment& moment, const pc::Frame& frame) {
   if (!EnsureOutDirectory()) return;
   const std::string path = (options_.out_directory / ("shot-" + moment.label + ".png")).string();
+  const image::PixelAspect aspect = image::FourByThreeAspect(frame.width, frame.height);
   std::string error;
-  if (!image::WriteRgbPng(path, frame.width, frame.height, ToRgb(frame), &error)) Fail(error);
+  if (!image::WriteFramePng(path, frame.width, frame.height, frame.pixels, aspect, &error))
+    Fail(error);
   if (options_.indexed_shots) {
     const std::string indexed_path =
         (options_.out_directory / ("shot-" + moment.label + "-indexed.png")).string();
-    if (!WriteIndexedShot(*machine_, indexed_path, &error)) Fail(error);
+    std::array<std::uint32_t, 256> palette{};
+    if (const pc::Vga* vga = machine_->vga()) {
+      for (int index = 0; index < 256; ++index) palette[index] = vga->dac().rgb(index);
+    }
+    if (!image::WriteIndexedFramePng(indexed_path, frame.width, frame.height, frame.pixels, palette,
+                                     aspect, &error)) {
+      Fail(error);
+    }
   }
 }
 

@@ -71,8 +71,4 @@ Picoseconds OplTimers::StatusSteadyUntil() const {
   return until_ps;
 }
 
-void OplTimers::Reset() {
-  for (Timer& timer : timers_) timer = Timer{.unit_ps = timer.unit_ps};
-}
-
 }  // namespace pc

@@ -29,7 +29,6 @@ class OplTimers {
   std::uint8_t ReadStatus(Picoseconds now_ps);
   // After a read: until when the status reads the same (the next overflow that sets a flag).
   Picoseconds StatusSteadyUntil() const;
-  void Reset();
 
  private:
   struct Timer {

@@ -7,7 +7,7 @@
 
 #include "pc/core/devices.h"
 #include "pc/core/time.h"
-#include "pc/cpu/registers.h"
+#include "pc/program_interface/registers.h"
 
 namespace pc {
 

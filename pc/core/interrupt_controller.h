@@ -9,7 +9,7 @@
 
 #include "pc/core/devices.h"
 #include "pc/core/memory.h"
-#include "pc/cpu/registers.h"
+#include "pc/program_interface/registers.h"
 
 namespace pc {
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "pc/dos/dos.h"
+#include "pc/vga/vga.h"
 
 namespace pc {
 namespace {
@@ -213,6 +214,7 @@ RunResult Machine::Run(ProgramEntry entry) {
   CurrentMachineScope scope(*this);
   RunResult result;
   running_ = true;
+  bool exited = false;
   try {
     if (dos_ != nullptr) dos_->StartProgram();
     entry();
@@ -222,6 +224,7 @@ RunResult Machine::Run(ProgramEntry entry) {
     CallInterrupt(0x21, registers);
   } catch (const ProgramExit& exit) {
     result.exit_code = exit.code;
+    exited = true;
   } catch (const RunStopped& stopped) {
     result.end = RunResult::End::kStopped;
     result.message = stopped.reason;
@@ -229,10 +232,28 @@ RunResult Machine::Run(ProgramEntry entry) {
     result.end = RunResult::End::kFault;
     result.message = fault.what();
   }
-  running_ = false;
   if (logging_ && result.end == RunResult::End::kExited)
     Log("exit " + std::to_string(result.exit_code));
+  if (exited) ShowOneMoreFrame();
+  running_ = false;
   return result;
+}
+
+void Machine::ShowOneMoreFrame() {
+  // A PC's display goes on showing what the program left on screen: a whole frame drawn after
+  // the exit leaves the machine (the one being drawn at the exit may show only part of it). A
+  // host may still stop it.
+  if (vga_ == nullptr) return;
+  const bool display_in_progress =
+      vga_->line_start_ps(vga_->frame_timing().display_lines) > now_ps_;
+  const std::uint64_t wanted = vga_->frames_finished() + (display_in_progress ? 2 : 1);
+  const Picoseconds give_up_ps = now_ps_ + kPicosecondsPerSecond;  // a display that shows none
+  try {
+    while (vga_->frames_finished() < wanted && now_ps_ < give_up_ps) IdleUntilNextEvent();
+  } catch (const RunStopped&) {
+  } catch (const MachineFault&) {
+    // What runs after the exit is the firmware's; the program's result stands.
+  }
 }
 
 CurrentMachineScope::CurrentMachineScope(Machine& machine) : previous_(detail::current_machine) {

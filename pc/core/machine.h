@@ -149,7 +149,8 @@ class Machine : public Scheduler {
   void RequestStop(std::string reason);
   bool running() const { return running_; }
 
-  // Runs a program's entry on this machine, current for the duration, until it exits.
+  // Runs a program's entry on this machine, current for the duration, until it exits; then the
+  // display shows one more frame, as a PC's goes on after the program has ended.
   using ProgramEntry = void (*)();
   RunResult Run(ProgramEntry entry);
 
@@ -162,6 +163,7 @@ class Machine : public Scheduler {
   }
   void InvokeCode(FarPointer address, Registers& registers, const char* what);
   std::uint8_t ReadNotingSteadiness(std::uint16_t port);
+  void ShowOneMoreFrame();
 
   MachineProfile profile_;
   Picoseconds now_ps_ = 0;
@@ -204,9 +206,6 @@ inline Machine* current_machine = nullptr;  // set only through CurrentMachineSc
 // every port access and memory store of the program goes through it.
 inline Machine& CurrentMachine() {
   return *detail::current_machine;
-}
-inline bool HasCurrentMachine() {
-  return detail::current_machine != nullptr;
 }
 
 class CurrentMachineScope {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "pc/core/devices.h"
-#include "pc/cpu/interrupts.h"
-#include "pc/cpu/registers.h"
 #include "pc/dos/dos_directory.h"
+#include "pc/program_interface/interrupts.h"
+#include "pc/program_interface/registers.h"
 
 namespace pc {
 

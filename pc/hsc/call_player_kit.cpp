@@ -1,7 +1,7 @@
 // The program's call into the player kit: a far call to the kit's entry.
 #include "pc/core/machine.h"
-#include "pc/cpu/player_kit.h"
 #include "pc/hsc/hsc_player_kit.h"
+#include "pc/program_interface/player_kit.h"
 
 namespace pc {
 

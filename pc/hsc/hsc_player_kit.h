@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "pc/core/devices.h"
-#include "pc/cpu/registers.h"
 #include "pc/hsc/port_opl.h"
+#include "pc/program_interface/registers.h"
 
 class ChscPlayer;
 

@@ -11,8 +11,8 @@
 #include "display/textscreen.h"
 #include "nfo/nfo_viewer.h"
 #include "pc/build_machine.h"
-#include "pc/cpu/interrupts.h"
 #include "pc/dos/dos.h"
+#include "pc/program_interface/interrupts.h"
 #include "sequence/program_state.h"
 
 namespace {

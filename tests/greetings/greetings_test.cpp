@@ -8,8 +8,8 @@
 #include "display/console.h"
 #include "greetings/raster_colours.h"
 #include "host/common/pc_keys.h"
-#include "pc/cpu/interrupts.h"
-#include "tests/program/program_fixture.h"
+#include "pc/program_interface/interrupts.h"
+#include "tests/sequence/program_fixture.h"
 
 namespace {
 
@@ -29,21 +29,6 @@ class FrameKeeper : public pc::MachineObserver {
 std::uint32_t Rgb(const ColourTriple& colour) {
   auto expand = [](int c) { return static_cast<std::uint32_t>((c * 255 + 31) / 63); };
   return (expand(colour.red) << 16) | (expand(colour.green) << 8) | expand(colour.blue);
-}
-
-std::string TextRow(pc::Machine& machine, int row) {
-  std::string text;
-  for (int column = 0; column < 80; ++column) {
-    text.push_back(static_cast<char>(
-        machine.memory().Read(0xB8000 + static_cast<std::uint32_t>(row * 160 + column * 2))));
-  }
-  return text;
-}
-
-void StartProgram() {
-  ClearProgramState();
-  PlaceProgramData();
-  StartConsole();
 }
 
 void PressKey(pc::Machine& machine, pc::Picoseconds at_ps, const std::vector<std::uint8_t>& codes) {
@@ -124,18 +109,22 @@ TEST(GreetingsScreenTest, ScrollOffMovesOneRowAFrameInOneColourAndEndsBlank) {
   keeper.keep_all = true;
   machine->set_observer(&keeper);
   PressKey(*machine, pc::Milliseconds(1000), host::PressCodes(*host::KeyNamed("space")));
+  static pc::Picoseconds exit_ps = 0;
   const pc::RunResult result = machine->Run([] {
     StartProgram();
     RunGreetings();
+    exit_ps = pc::CurrentMachine().now_ps();
     ExitProgram();
   });
   ASSERT_EQ(result.exit_code, 0);
   BuildRasterColours();
   const std::uint32_t last_colour = Rgb(RasterColours[RasterLineCount - 1]);
-  // The frames after the key's: the raster frame in which it came, then one a scroll step.
+  // The frames after the key's: the raster frame in which it came, then one a scroll step, up to
+  // the exit (after which the display shows the mode set's screen).
   std::vector<const pc::Frame*> after_key;
   for (const auto& [number, frame] : keeper.frames) {
-    if (frame.time_ps > pc::Milliseconds(1000)) after_key.push_back(&frame);
+    if (frame.time_ps > pc::Milliseconds(1000) && frame.time_ps <= exit_ps)
+      after_key.push_back(&frame);
   }
   ASSERT_GE(after_key.size(), 24u);
   auto first_lit_line = [](const pc::Frame& frame) {

@@ -1,7 +1,7 @@
 // The raster colour table and the DAC writes of one raster frame.
 #include "greetings/raster_colours.h"
 
-#include "tests/program/program_fixture.h"
+#include "tests/sequence/program_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "data/message_font.h"
 #include "data/title_font.h"
 #include "display/mode256.h"
-#include "tests/program/program_fixture.h"
+#include "tests/sequence/program_fixture.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "intro/glyph_fonts.h"
 #include "intro/plasma.h"
 #include "pc/bios/bios.h"
-#include "pc/cpu/interrupts.h"
+#include "pc/program_interface/interrupts.h"
 
-#include "tests/program/program_fixture.h"
+#include "tests/sequence/program_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "intro/plasma.h"
 
 #include "display/mode256.h"
-#include "tests/program/program_fixture.h"
+#include "tests/sequence/program_fixture.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "pc/adlib/opl_timing.h"
 #include "pc/build_machine.h"
 #include "pc/core/machine.h"
-#include "pc/cpu/memory.h"
 #include "pc/hsc/hsc_player_kit.h"
+#include "pc/program_interface/memory.h"
 #include "tests/pc/hsc/test_module.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 #include "nfo/nfo_viewer.h"
-#include "pc/cpu/interrupts.h"
-#include "tests/program/program_fixture.h"
+#include "pc/program_interface/interrupts.h"
+#include "tests/sequence/program_fixture.h"
 
 namespace {
 

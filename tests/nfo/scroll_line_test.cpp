@@ -1,6 +1,6 @@
 // Smooth scrolling by scan lines: the CRTC writes, the waits, and the interrupt window.
 #include "display/textscreen.h"
-#include "tests/program/program_fixture.h"
+#include "tests/sequence/program_fixture.h"
 
 namespace {
 

@@ -75,10 +75,10 @@ class VideoTest : public ::testing::Test {
     }
     EXPECT_EQ(wrong, 0);
 
-    // The sound lasts as long as the run, and each marked frame's bar and tone start together,
-    // at the frame's machine time.
+    // The sound lasts as long as the run (an AAC stream may end in a padded block of 1,024
+    // samples), and each marked frame's bar and tone start together, at the frame's machine time.
     EXPECT_NEAR(static_cast<double>(video.Sound().size()) / kProbeSoundRateHz, machine_seconds,
-                kFrameSeconds + kTimestampSeconds);
+                1024.0 / kProbeSoundRateHz + kTimestampSeconds);
     const std::vector<std::int16_t> sound = video.Sound(true);
     ASSERT_FALSE(outcome.onset_ps.empty());
     for (const pc::Picoseconds onset_ps : outcome.onset_ps) {

@@ -12,8 +12,8 @@
 
 #include "host/common/pc_keys.h"
 #include "pc/build_machine.h"
-#include "pc/cpu/interrupts.h"
-#include "pc/cpu/memory.h"
+#include "pc/program_interface/interrupts.h"
+#include "pc/program_interface/memory.h"
 
 namespace {
 

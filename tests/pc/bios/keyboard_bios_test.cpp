@@ -7,7 +7,7 @@
 
 #include "host/common/pc_keys.h"
 #include "pc/build_machine.h"
-#include "pc/cpu/interrupts.h"
+#include "pc/program_interface/interrupts.h"
 #include "tests/pc/core/test_machine.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/build_machine.h"
-#include "pc/cpu/interrupts.h"
+#include "pc/program_interface/interrupts.h"
 #include "tests/pc/core/test_machine.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/cpu/delay.h"
-#include "pc/cpu/interrupts.h"
-#include "pc/cpu/ports.h"
+#include "pc/program_interface/delay.h"
+#include "pc/program_interface/interrupts.h"
+#include "pc/program_interface/ports.h"
 #include "tests/pc/core/test_machine.h"
 
 namespace {

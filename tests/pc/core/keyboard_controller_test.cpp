@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "pc/cpu/interrupts.h"
-#include "pc/cpu/ports.h"
+#include "pc/program_interface/interrupts.h"
+#include "pc/program_interface/ports.h"
 #include "tests/pc/core/test_machine.h"
 
 namespace {

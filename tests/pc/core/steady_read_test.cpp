@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "pc/cpu/interrupts.h"
+#include "pc/program_interface/interrupts.h"
 #include "tests/pc/core/test_machine.h"
 
 namespace {

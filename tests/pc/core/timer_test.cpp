@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "pc/cpu/delay.h"
-#include "pc/cpu/interrupts.h"
+#include "pc/program_interface/delay.h"
+#include "pc/program_interface/interrupts.h"
 #include "tests/pc/core/test_machine.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "pc/build_machine.h"
-#include "pc/cpu/interrupts.h"
-#include "pc/cpu/memory.h"
+#include "pc/program_interface/interrupts.h"
+#include "pc/program_interface/memory.h"
 
 namespace pc_test {
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstring>
 
-#include "pc/cpu/delay.h"
-#include "pc/cpu/heap.h"
-#include "pc/cpu/interrupts.h"
 #include "pc/dos/dos.h"
+#include "pc/program_interface/delay.h"
+#include "pc/program_interface/heap.h"
+#include "pc/program_interface/interrupts.h"
 #include "tests/pc/core/test_machine.h"
 #include "tests/pc/dos/dos_fixture.h"
 

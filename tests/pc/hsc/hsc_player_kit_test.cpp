@@ -13,8 +13,8 @@
 #include "pc/adlib/opl_timing.h"
 #include "pc/build_machine.h"
 #include "pc/core/machine.h"
-#include "pc/cpu/memory.h"
-#include "pc/cpu/player_kit.h"
+#include "pc/program_interface/memory.h"
+#include "pc/program_interface/player_kit.h"
 #include "tests/pc/hsc/test_module.h"
 
 namespace pc {

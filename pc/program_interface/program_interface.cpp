@@ -1,11 +1,11 @@
 // The program's instructions, carried out on the current machine.
 #include "pc/core/machine.h"
-#include "pc/cpu/delay.h"
-#include "pc/cpu/heap.h"
-#include "pc/cpu/interrupts.h"
-#include "pc/cpu/memory.h"
-#include "pc/cpu/ports.h"
 #include "pc/dos/dos.h"
+#include "pc/program_interface/delay.h"
+#include "pc/program_interface/heap.h"
+#include "pc/program_interface/interrupts.h"
+#include "pc/program_interface/memory.h"
+#include "pc/program_interface/ports.h"
 
 namespace pc {
 namespace {

@@ -1,11 +1,11 @@
 // Letterboxing to 4:3 in whole pixels.
-#include "host/window/picture_placement.h"
+#include "host/common/picture_placement.h"
 
 #include <cstdint>
 
-namespace window {
+namespace host {
 
-PictureRect PlacePicture(int output_width, int output_height) {
+PictureRect PlaceFourByThree(int output_width, int output_height) {
   if (output_width <= 0 || output_height <= 0) return {};
   PictureRect rect;
   // Compare 3w with 4h in 64 bits: a wider output gets bars left and right.
@@ -25,4 +25,4 @@ PictureRect PlacePicture(int output_width, int output_height) {
   return rect;
 }
 
-}  // namespace window
+}  // namespace host

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/texts/nfo_encoder_run.h"
+#include "tests/data/nfo_encoder_run.h"
 
 namespace texts_test {
 namespace {

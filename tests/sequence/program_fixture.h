@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "display/console.h"
 #include "pc/build_machine.h"
 #include "pc/core/machine.h"
 #include "pc/dos/dos.h"
@@ -43,6 +45,32 @@ class PortSpy : public pc::PortDevice {
   std::uint16_t first_;
   std::vector<pc::PortDevice*> behind_;
 };
+
+// The characters of text row `row` on page 0, without trailing spaces.
+inline std::string TextRow(pc::Machine& machine, int row) {
+  std::string text;
+  for (int column = 0; column < 80; ++column) {
+    text.push_back(static_cast<char>(
+        machine.memory().Read(0xB8000 + static_cast<std::uint32_t>(row * 160 + column * 2))));
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// All 256 DAC entries as the program reads them back, red, green, blue each.
+inline std::vector<std::uint8_t> ReadDac(pc::Machine& machine) {
+  std::vector<std::uint8_t> dac(768);
+  machine.Out(0x3C7, 0);
+  for (std::uint8_t& component : dac) component = machine.In(0x3C9);
+  return dac;
+}
+
+// What the program does first, for tests that run it inside Machine::Run.
+inline void StartProgram() {
+  ClearProgramState();
+  PlaceProgramData();
+  StartConsole();
+}
 
 class ProgramTest : public ::testing::Test {
  protected:

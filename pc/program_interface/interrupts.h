@@ -2,7 +2,7 @@
 // table; and the addresses of its own routines, so that a vector can point at one.
 #pragma once
 
-#include "pc/cpu/registers.h"
+#include "pc/program_interface/registers.h"
 
 namespace pc {
 

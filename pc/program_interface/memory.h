@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "pc/cpu/registers.h"
+#include "pc/program_interface/registers.h"
 
 namespace pc {
 

@@ -1,11 +1,11 @@
 // The 4:3 picture in windows of every shape: filling, bars left and right, bars above and below.
-#include "host/window/picture_placement.h"
+#include "host/common/picture_placement.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using window::PictureRect;
+using host::PictureRect;
 
 TEST(PicturePlacement, LargestCentredFourByThree) {
   struct Case {
@@ -29,7 +29,7 @@ TEST(PicturePlacement, LargestCentredFourByThree) {
       {-5, 100, {0, 0, 0, 0}},             //
   };
   for (const Case& c : cases) {
-    const PictureRect place = window::PlacePicture(c.width, c.height);
+    const PictureRect place = host::PlaceFourByThree(c.width, c.height);
     EXPECT_EQ(place, c.place) << c.width << "x" << c.height << " gives " << place.x << ","
                               << place.y << " " << place.width << "x" << place.height;
   }

@@ -2,7 +2,7 @@
 // code in AH and its arguments in the other registers.
 #pragma once
 
-#include "pc/cpu/registers.h"
+#include "pc/program_interface/registers.h"
 
 namespace pc {
 

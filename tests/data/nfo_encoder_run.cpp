@@ -1,5 +1,5 @@
 // Runs the nfo_encoder that the build made, by the path the build gives this test.
-#include "tests/texts/nfo_encoder_run.h"
+#include "tests/data/nfo_encoder_run.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

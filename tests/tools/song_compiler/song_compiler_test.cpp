@@ -137,7 +137,9 @@ int LineOf(const std::string& text, const std::string& part) {
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
 }
 
-void PrintTo(const BadSource& bad, std::ostream* out) { *out << bad.what; }
+void PrintTo(const BadSource& bad, std::ostream* out) {
+  *out << bad.what;
+}
 
 class SongCompilerRefuses : public ::testing::TestWithParam<BadSource> {};
 

@@ -1,7 +1,7 @@
 // The 256 x 256 mode: the register writes that make it and the addressing of its pixels.
 #include "display/mode256.h"
 
-#include "tests/program/program_fixture.h"
+#include "tests/sequence/program_fixture.h"
 
 namespace {
 

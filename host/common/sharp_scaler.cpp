@@ -1,0 +1,229 @@
+// Area-coverage weights in exact integers, a horizontal pass per source row kept between frames,
+// and a vertical pass over bytes that the compiler turns into vector code.
+#include "host/common/sharp_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+// The byte loops run twice as wide with AVX2, chosen when the program loads where the processor
+// has it.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__EMSCRIPTEN__)
+#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VECTOR_CLONES
+#endif
+
+namespace host {
+namespace {
+
+// (1 - w) of a and w of b, w in 1/256, byte by byte with rounding: the weights add up to 256, so
+// every sum fits 16 bits.
+void BlendBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t weight_b,
+                std::uint8_t* out, std::size_t count) {
+  const auto weight_a = static_cast<std::uint16_t>(SharpScaler::kWholeWeight - weight_b);
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i] = static_cast<std::uint8_t>(
+        static_cast<std::uint16_t>(a[i] * weight_a + b[i] * weight_b + 128) >> 8);
+  }
+}
+
+void AddWeightedBytes(const std::uint8_t* row, std::uint16_t weight, std::uint16_t* sums,
+                      std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    sums[i] = static_cast<std::uint16_t>(sums[i] + row[i] * weight);
+}
+
+}  // namespace
+
+// Dot d covers [d * output, (d + 1) * output) and output pixel i covers [i * source,
+// (i + 1) * source) on a line of source x output units; a dot's weight in a pixel is its overlap
+// rounded at both ends, so the weights of a pixel add up to exactly kWholeWeight.
+SharpScaler::Axis::Axis(int source_size, int output_size)
+    : reach(static_cast<std::size_t>(source_size), RowSpan{output_size, 0}) {
+  const std::int64_t source = source_size;
+  const std::int64_t output = output_size;
+  const auto rounded_share = [source](std::int64_t units) {
+    return static_cast<int>((units * kWholeWeight * 2 + source) / (source * 2));
+  };
+  first_tap.reserve(static_cast<std::size_t>(output_size) + 1);
+  for (int pixel = 0; pixel < output_size; ++pixel) {
+    first_tap.push_back(static_cast<int>(taps.size()));
+    const std::int64_t start = pixel * source;
+    const std::int64_t end = start + source;
+    const auto first_dot = static_cast<int>(start / output);
+    const auto last_dot = static_cast<int>((end - 1) / output);
+    for (int dot = first_dot; dot <= last_dot; ++dot) {
+      const std::int64_t from = std::max<std::int64_t>(dot * output, start) - start;
+      const std::int64_t to = std::min<std::int64_t>((dot + 1) * output, end) - start;
+      const int weight = rounded_share(to) - rounded_share(from);
+      if (weight == 0) continue;
+      taps.push_back({dot, weight});
+      RowSpan& span = reach[static_cast<std::size_t>(dot)];
+      span.first = std::min(span.first, pixel);
+      span.end = std::max(span.end, pixel + 1);
+    }
+    if (taps.size() - static_cast<std::size_t>(first_tap.back()) > 2) at_most_two_taps = false;
+  }
+  first_tap.push_back(static_cast<int>(taps.size()));
+}
+
+SharpScaler::SharpScaler(int source_width, int source_height, int output_width, int output_height)
+    : source_width_(std::max(source_width, 1)),
+      source_height_(std::max(source_height, 1)),
+      output_width_(std::max(output_width, 1)),
+      output_height_(std::max(output_height, 1)),
+      across_(source_width_, output_width_),
+      down_(source_height_, output_height_),
+      across_rows_(static_cast<std::size_t>(source_height_) *
+                   static_cast<std::size_t>(output_width_)),
+      output_row_marks_(static_cast<std::size_t>(output_height_)),
+      sums_(static_cast<std::size_t>(output_width_) * 4),
+      scaled_sources_(static_cast<std::size_t>(source_height_) *
+                      static_cast<std::size_t>(source_width_)),
+      gathered_(static_cast<std::size_t>(output_width_) * 2) {
+  if (across_.at_most_two_taps) {
+    for (int pixel = 0; pixel < output_width_; ++pixel) {
+      const Tap* tap = &across_.taps[static_cast<std::size_t>(across_.first_tap[pixel])];
+      const int count = across_.first_tap[pixel + 1] - across_.first_tap[pixel];
+      left_.push_back(tap[0].source);
+      right_.push_back(count == 2 ? tap[1].source : tap[0].source);
+      const auto weight = static_cast<std::uint16_t>(count == 2 ? tap[1].weight : 0);
+      right_byte_weights_.insert(right_byte_weights_.end(), 4, weight);
+    }
+  }
+}
+
+VECTOR_CLONES void SharpScaler::ScaleAcrossTwoTaps(const std::uint32_t* source_row,
+                                                   std::uint32_t* out) {
+  // Gathered first, then blended as bytes, which vectorises where the gather cannot.
+  std::uint32_t* __restrict left = gathered_.data();
+  std::uint32_t* __restrict right = left + output_width_;
+  const int* __restrict left_dots = left_.data();
+  const int* __restrict right_dots = right_.data();
+  const std::uint32_t* __restrict dots = source_row;
+  const int width = output_width_;
+  for (int pixel = 0; pixel < width; ++pixel) {
+    left[pixel] = dots[left_dots[pixel]];
+    right[pixel] = dots[right_dots[pixel]];
+  }
+  const auto* left_bytes = reinterpret_cast<const std::uint8_t*>(left);
+  const auto* right_bytes = reinterpret_cast<const std::uint8_t*>(right);
+  const std::uint16_t* weights = right_byte_weights_.data();
+  auto* out_bytes = reinterpret_cast<std::uint8_t*>(out);
+  const std::size_t bytes = static_cast<std::size_t>(output_width_) * sizeof(std::uint32_t);
+  for (std::size_t i = 0; i < bytes; ++i) {
+    const std::uint16_t weight = weights[i];
+    out_bytes[i] = static_cast<std::uint8_t>(
+        static_cast<std::uint16_t>(left_bytes[i] * (kWholeWeight - weight) +
+                                   right_bytes[i] * weight + 128) >>
+        8);
+  }
+}
+
+void SharpScaler::ScaleAcrossManyTaps(const std::uint32_t* source_row, std::uint32_t* out) {
+  for (int pixel = 0; pixel < output_width_; ++pixel) {
+    std::uint32_t red_blue = 0x800080u;
+    std::uint32_t green = 0x8000u;
+    for (int t = across_.first_tap[pixel]; t < across_.first_tap[pixel + 1]; ++t) {
+      const Tap& tap = across_.taps[static_cast<std::size_t>(t)];
+      const std::uint32_t dot = source_row[tap.source];
+      const auto weight = static_cast<std::uint32_t>(tap.weight);
+      red_blue += (dot & 0xFF00FFu) * weight;
+      green += (dot & 0xFF00u) * weight;
+    }
+    out[pixel] = ((red_blue >> 8) & 0xFF00FFu) | ((green >> 8) & 0xFF00u);
+  }
+}
+
+void SharpScaler::ScaleSourceRow(const std::uint32_t* source_row, int row) {
+  const auto row_index = static_cast<std::size_t>(row);
+  const std::size_t source_bytes = static_cast<std::size_t>(source_width_) * sizeof(std::uint32_t);
+  const auto kept_source = [this](std::size_t index) {
+    return &scaled_sources_[index * static_cast<std::size_t>(source_width_)];
+  };
+  const auto across_row = [this](std::size_t index) {
+    return &across_rows_[index * static_cast<std::size_t>(output_width_)];
+  };
+  // Rows repeat: doubled scan lines, blank lines, and a scroll that moves every row up by one
+  // line. A row the same as one already scaled is copied; the row below still holds the last
+  // frame's, as rows are taken top to bottom.
+  if (across_rows_valid_ && std::memcmp(source_row, kept_source(row_index), source_bytes) == 0) {
+    return;
+  }
+  std::uint32_t* out = across_row(row_index);
+  if (row > 0 && std::memcmp(source_row, kept_source(row_index - 1), source_bytes) == 0) {
+    std::memcpy(out, across_row(row_index - 1), static_cast<std::size_t>(output_width_) * 4);
+  } else if (across_rows_valid_ && row + 1 < source_height_ &&
+             std::memcmp(source_row, kept_source(row_index + 1), source_bytes) == 0) {
+    std::memcpy(out, across_row(row_index + 1), static_cast<std::size_t>(output_width_) * 4);
+  } else if (across_.at_most_two_taps) {
+    ScaleAcrossTwoTaps(source_row, out);
+  } else {
+    ScaleAcrossManyTaps(source_row, out);
+  }
+  std::memcpy(kept_source(row_index), source_row, source_bytes);
+}
+
+VECTOR_CLONES void SharpScaler::ComposeOutputRow(int row, std::uint32_t* output_row) {
+  const int first = down_.first_tap[row];
+  const int count = down_.first_tap[row + 1] - first;
+  const Tap* taps = &down_.taps[static_cast<std::size_t>(first)];
+  const auto across_row = [this](int source_row) {
+    return reinterpret_cast<const std::uint8_t*>(
+        &across_rows_[static_cast<std::size_t>(source_row) * output_width_]);
+  };
+  const std::size_t bytes = static_cast<std::size_t>(output_width_) * sizeof(std::uint32_t);
+  auto* out = reinterpret_cast<std::uint8_t*>(output_row);
+  if (count == 1) {
+    std::memcpy(out, across_row(taps[0].source), bytes);
+  } else if (count == 2) {
+    BlendBytes(across_row(taps[0].source), across_row(taps[1].source),
+               static_cast<std::uint16_t>(taps[1].weight), out, bytes);
+  } else {
+    std::fill(sums_.begin(), sums_.end(), std::uint16_t{128});
+    for (int t = 0; t < count; ++t) {
+      AddWeightedBytes(across_row(taps[t].source), static_cast<std::uint16_t>(taps[t].weight),
+                       sums_.data(), bytes);
+    }
+    for (std::size_t i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(sums_[i] >> 8);
+  }
+}
+
+void SharpScaler::Scale(const std::uint32_t* source, std::uint32_t* output,
+                        std::ptrdiff_t output_stride) {
+  for (int row = 0; row < source_height_; ++row) {
+    ScaleSourceRow(source + static_cast<std::ptrdiff_t>(row) * source_width_, row);
+  }
+  across_rows_valid_ = true;
+  for (int row = 0; row < output_height_; ++row) {
+    ComposeOutputRow(row, output + static_cast<std::ptrdiff_t>(row) * output_stride);
+  }
+}
+
+RowSpan SharpScaler::ScaleChangedRows(const std::uint32_t* source,
+                                      std::span<const std::uint8_t> changed_rows,
+                                      std::uint32_t* output, std::ptrdiff_t output_stride) {
+  if (!across_rows_valid_ || changed_rows.size() != static_cast<std::size_t>(source_height_)) {
+    Scale(source, output, output_stride);
+    return {0, output_height_};
+  }
+  RowSpan rewritten{output_height_, 0};
+  std::fill(output_row_marks_.begin(), output_row_marks_.end(), std::uint8_t{0});
+  for (int row = 0; row < source_height_; ++row) {
+    if (changed_rows[static_cast<std::size_t>(row)] == 0) continue;
+    ScaleSourceRow(source + static_cast<std::ptrdiff_t>(row) * source_width_, row);
+    const RowSpan reach = down_.reach[static_cast<std::size_t>(row)];
+    std::fill(output_row_marks_.begin() + reach.first, output_row_marks_.begin() + reach.end,
+              std::uint8_t{1});
+    rewritten.first = std::min(rewritten.first, reach.first);
+    rewritten.end = std::max(rewritten.end, reach.end);
+  }
+  for (int row = rewritten.first; row < rewritten.end; ++row) {
+    if (output_row_marks_[static_cast<std::size_t>(row)] != 0) {
+      ComposeOutputRow(row, output + static_cast<std::ptrdiff_t>(row) * output_stride);
+    }
+  }
+  return rewritten.empty() ? RowSpan{} : rewritten;
+}
+
+}  // namespace host
