@@ -36,7 +36,6 @@ class WindowSession : public pc::MachineObserver, public pc::TimedDevice {
   pc::RunResult Run(const pc::MachineProfile& profile, pc::Machine::ProgramEntry entry);
 
   void OnFrame(const pc::Frame& frame) override;
-  bool WantsChangedRows() const override { return true; }
   void OnSamples(std::span<const std::int16_t> samples) override;
   pc::Picoseconds RunUntil(pc::Picoseconds now_ps) override;
 

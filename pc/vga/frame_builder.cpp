@@ -212,16 +212,11 @@ void FrameBuilder::MarkChangedRows(Buffer& finished, const Buffer& before) {
   }
 }
 
-const Frame& FrameBuilder::FinishFrame(std::uint64_t number, Picoseconds time_ps,
-                                       bool mark_changed_rows) {
+const Frame& FrameBuilder::FinishFrame(std::uint64_t number, Picoseconds time_ps) {
   Buffer& finished = frames_[drawing_];
   finished.frame.number = number;
   finished.frame.time_ps = time_ps;
-  if (mark_changed_rows) {
-    MarkChangedRows(finished, frames_[1 - drawing_]);
-  } else {
-    finished.frame.rows_changed.clear();
-  }
+  MarkChangedRows(finished, frames_[1 - drawing_]);
   drawing_ = 1 - drawing_;
   return finished.frame;
 }

@@ -29,9 +29,9 @@ class FrameBuilder {
   // already holds them.
   void DrawLine(int y, const LineInputs& inputs, std::span<const std::uint8_t> key,
                 LineRenderer& renderer);
-  // Ends the frame being drawn; it becomes the last frame, and the other one is drawn next.
-  // With `mark_changed_rows`, its rows_changed are filled in, else left empty.
-  const Frame& FinishFrame(std::uint64_t number, Picoseconds time_ps, bool mark_changed_rows);
+  // Ends the frame being drawn, its rows_changed filled in; it becomes the last frame, and the
+  // other one is drawn next.
+  const Frame& FinishFrame(std::uint64_t number, Picoseconds time_ps);
   // Empty until the first frame is finished.
   const Frame& last_frame() const { return frames_[1 - drawing_].frame; }
 

@@ -54,6 +54,11 @@ void Vga::WriteVideoMemoryWord(std::uint32_t offset, std::uint16_t value) {
   memory_.WriteWord(offset, value);
 }
 
+void Vga::FillVideoMemory(std::uint32_t offset, std::uint32_t count, std::uint8_t value) {
+  DrawLinesBegunBy(machine_.now_ps());
+  for (std::uint32_t at = offset; at < offset + count; ++at) memory_.Write(at, value);
+}
+
 void Vga::WritePlaneByte(int plane, std::uint32_t address, std::uint8_t value) {
   DrawLinesBegunBy(machine_.now_ps());
   memory_.set_plane_byte(plane, address, value);
@@ -72,12 +77,7 @@ void Vga::DrawLinesUpTo(Picoseconds time_ps) {
 
 void Vga::ConfigureMemory() {
   memory_.Configure(registers_);
-  if (direct_stores_ == nullptr) return;
-  static_assert(VideoMemory::DirectStores::kPageSize == PlanarMemory::kStampPageSize);
-  direct_stores_->bytes = memory_.direct_store_bytes();
-  direct_stores_->size = direct_stores_->bytes != nullptr ? memory_.direct_store_size() : 0;
-  direct_stores_->write_count = memory_.write_count_location();
-  direct_stores_->page_stamps = memory_.page_stamps();
+  if (direct_stores_ != nullptr) direct_stores_->size = memory_.chained_store_size();
 }
 
 void Vga::ProcessEvent() {
@@ -125,10 +125,8 @@ void Vga::StartFrame(Picoseconds time_ps) {
 
 void Vga::FinishFrame(Picoseconds time_ps) {
   frame_finished_ = true;
-  MachineObserver* observer = machine_.observer();
-  const Frame& frame = frames_.FinishFrame(frames_finished_++, time_ps,
-                                           observer != nullptr && observer->WantsChangedRows());
-  if (observer != nullptr) observer->OnFrame(frame);
+  const Frame& frame = frames_.FinishFrame(frames_finished_++, time_ps);
+  if (MachineObserver* observer = machine_.observer()) observer->OnFrame(frame);
 }
 
 void Vga::DrawLine(int line) {

@@ -51,6 +51,13 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   std::uint8_t ReadVideoMemory(std::uint32_t offset) override { return memory_.Read(offset); }
   void WriteVideoMemory(std::uint32_t offset, std::uint8_t value) override;
   void WriteVideoMemoryWord(std::uint32_t offset, std::uint16_t value) override;
+  void FillVideoMemory(std::uint32_t offset, std::uint32_t count, std::uint8_t value) override;
+  void StoreDirect(std::uint32_t offset, std::uint8_t value) override {
+    memory_.StoreChained(offset, value);
+  }
+  void StoreDirectWord(std::uint32_t offset, std::uint16_t value) override {
+    memory_.StoreChainedWord(offset, value);
+  }
   // What the CPU would read at `offset` from A0000h, leaving the latches alone.
   std::uint8_t PeekVideoMemory(std::uint32_t offset) const { return memory_.Peek(offset); }
   Picoseconds RunUntil(Picoseconds now_ps) override;

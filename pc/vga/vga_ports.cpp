@@ -101,7 +101,6 @@ std::uint8_t Vga::ReadPort(std::uint16_t port) {
 }
 
 void Vga::WritePort(std::uint16_t port, std::uint8_t value) {
-  machine_.ForgetSteadyRead();  // the video BIOS writes here directly, not through the bus
   CatchUp();
   DrawLinesBegunBy(machine_.now_ps());
   switch (port) {
