@@ -5,6 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+#include <immintrin.h>
+#define HAVE_BYTE_SHUFFLES 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define HAVE_BYTE_SHUFFLES 1
+#endif
+
 // The byte loops run twice as wide with AVX2, chosen when the program loads where the processor
 // has it.
 #if defined(__x86_64__) && defined(__ELF__) && !defined(__EMSCRIPTEN__)
@@ -32,6 +40,84 @@ void AddWeightedBytes(const std::uint8_t* row, std::uint16_t weight, std::uint16
   for (std::size_t i = 0; i < count; ++i)
     sums[i] = static_cast<std::uint16_t>(sums[i] + row[i] * weight);
 }
+
+#if defined(__x86_64__) && HAVE_BYTE_SHUFFLES
+// Four output pixels at a time from the four dots at `bases[c]`: a shuffle picks each pixel's left
+// and right dot, and the bytes are blended in 16-bit lanes. SSSE3 is in every x86-64 processor
+// of the last fifteen years; the program still asks before using it.
+__attribute__((target("ssse3"))) void BlendChunksByShuffle(const std::uint32_t* source_row,
+                                                           const int* bases,
+                                                           const std::uint8_t* masks,
+                                                           const std::uint16_t* right_weights,
+                                                           int chunk_count, std::uint32_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i whole = _mm_set1_epi16(SharpScaler::kWholeWeight);
+  const __m128i half = _mm_set1_epi16(128);
+  for (int chunk = 0; chunk < chunk_count; ++chunk) {
+    const __m128i dots =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(source_row + bases[chunk]));
+    const __m128i left = _mm_shuffle_epi8(
+        dots, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + chunk * 32)));
+    const __m128i right = _mm_shuffle_epi8(
+        dots, _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + chunk * 32 + 16)));
+    const auto* weights = reinterpret_cast<const __m128i*>(right_weights + chunk * 16);
+    const __m128i right_low = _mm_loadu_si128(weights);
+    const __m128i right_high = _mm_loadu_si128(weights + 1);
+    const __m128i low = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(left, zero),
+                                                    _mm_sub_epi16(whole, right_low)),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi8(right, zero), right_low)),
+                      half),
+        8);
+    const __m128i high = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(left, zero),
+                                                    _mm_sub_epi16(whole, right_high)),
+                                    _mm_mullo_epi16(_mm_unpackhi_epi8(right, zero), right_high)),
+                      half),
+        8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + chunk * 4), _mm_packus_epi16(low, high));
+  }
+}
+
+bool HasByteShuffles() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#elif HAVE_BYTE_SHUFFLES
+// The same in WebAssembly's 128-bit vectors, which every browser that runs the page has.
+void BlendChunksByShuffle(const std::uint32_t* source_row, const int* bases,
+                          const std::uint8_t* masks, const std::uint16_t* right_weights,
+                          int chunk_count, std::uint32_t* out) {
+  const v128_t whole = wasm_i16x8_splat(SharpScaler::kWholeWeight);
+  const v128_t half = wasm_i16x8_splat(128);
+  for (int chunk = 0; chunk < chunk_count; ++chunk) {
+    const v128_t dots = wasm_v128_load(source_row + bases[chunk]);
+    const v128_t left = wasm_i8x16_swizzle(dots, wasm_v128_load(masks + chunk * 32));
+    const v128_t right = wasm_i8x16_swizzle(dots, wasm_v128_load(masks + chunk * 32 + 16));
+    const v128_t right_low = wasm_v128_load(right_weights + chunk * 16);
+    const v128_t right_high = wasm_v128_load(right_weights + chunk * 16 + 8);
+    const v128_t low = wasm_u16x8_shr(
+        wasm_i16x8_add(
+            wasm_i16x8_add(
+                wasm_i16x8_mul(wasm_u16x8_extend_low_u8x16(left), wasm_i16x8_sub(whole, right_low)),
+                wasm_i16x8_mul(wasm_u16x8_extend_low_u8x16(right), right_low)),
+            half),
+        8);
+    const v128_t high = wasm_u16x8_shr(
+        wasm_i16x8_add(
+            wasm_i16x8_add(wasm_i16x8_mul(wasm_u16x8_extend_high_u8x16(left),
+                                          wasm_i16x8_sub(whole, right_high)),
+                           wasm_i16x8_mul(wasm_u16x8_extend_high_u8x16(right), right_high)),
+            half),
+        8);
+    wasm_v128_store(out + chunk * 4, wasm_u8x16_narrow_i16x8(low, high));
+  }
+}
+
+bool HasByteShuffles() {
+  return true;
+}
+#endif
 
 }  // namespace
 
@@ -90,27 +176,51 @@ SharpScaler::SharpScaler(int source_width, int source_height, int output_width, 
       const auto weight = static_cast<std::uint16_t>(count == 2 ? tap[1].weight : 0);
       right_byte_weights_.insert(right_byte_weights_.end(), 4, weight);
     }
+    // Four pixels whose dots lie within four of the row make a chunk for the shuffles; at a
+    // magnification of 4/3 or more every group of four does, but for the row's last.
+    for (int pixel = 0; pixel + 4 <= output_width_; pixel += 4) {
+      const int base = left_[static_cast<std::size_t>(pixel)];
+      if (base + 4 > source_width_ || right_[static_cast<std::size_t>(pixel + 3)] > base + 3) break;
+      chunk_bases_.push_back(base);
+      for (const std::vector<int>* dots : {&left_, &right_}) {
+        for (int p = pixel; p < pixel + 4; ++p) {
+          for (int byte = 0; byte < 4; ++byte) {
+            chunk_masks_.push_back(static_cast<std::uint8_t>(
+                ((*dots)[static_cast<std::size_t>(p)] - base) * 4 + byte));
+          }
+        }
+      }
+    }
   }
 }
 
 VECTOR_CLONES void SharpScaler::ScaleAcrossTwoTaps(const std::uint32_t* source_row,
                                                    std::uint32_t* out) {
   // Gathered first, then blended as bytes, which vectorises where the gather cannot.
+  int first = 0;
+#if HAVE_BYTE_SHUFFLES
+  if (HasByteShuffles() && !chunk_bases_.empty()) {
+    const auto chunk_count = static_cast<int>(chunk_bases_.size());
+    BlendChunksByShuffle(source_row, chunk_bases_.data(), chunk_masks_.data(),
+                         right_byte_weights_.data(), chunk_count, out);
+    first = chunk_count * 4;
+  }
+#endif
+  const int width = output_width_ - first;
   std::uint32_t* __restrict left = gathered_.data();
-  std::uint32_t* __restrict right = left + output_width_;
-  const int* __restrict left_dots = left_.data();
-  const int* __restrict right_dots = right_.data();
+  std::uint32_t* __restrict right = left + width;
+  const int* __restrict left_dots = left_.data() + first;
+  const int* __restrict right_dots = right_.data() + first;
   const std::uint32_t* __restrict dots = source_row;
-  const int width = output_width_;
   for (int pixel = 0; pixel < width; ++pixel) {
     left[pixel] = dots[left_dots[pixel]];
     right[pixel] = dots[right_dots[pixel]];
   }
   const auto* left_bytes = reinterpret_cast<const std::uint8_t*>(left);
   const auto* right_bytes = reinterpret_cast<const std::uint8_t*>(right);
-  const std::uint16_t* weights = right_byte_weights_.data();
-  auto* out_bytes = reinterpret_cast<std::uint8_t*>(out);
-  const std::size_t bytes = static_cast<std::size_t>(output_width_) * sizeof(std::uint32_t);
+  const std::uint16_t* weights = right_byte_weights_.data() + static_cast<std::size_t>(first) * 4;
+  auto* out_bytes = reinterpret_cast<std::uint8_t*>(out + first);
+  const std::size_t bytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
   for (std::size_t i = 0; i < bytes; ++i) {
     const std::uint16_t weight = weights[i];
     out_bytes[i] = static_cast<std::uint8_t>(

@@ -74,6 +74,10 @@ class SharpScaler {
   std::vector<int> left_;
   std::vector<int> right_;
   std::vector<std::uint16_t> right_byte_weights_;
+  // The same by groups of four pixels, for byte shuffles: the first dot of each group, and 32
+  // byte indexes into its four dots, for the left dots and then the right.
+  std::vector<int> chunk_bases_;
+  std::vector<std::uint8_t> chunk_masks_;
   // Each source row scaled across, kept so that a changed row is scaled across once.
   std::vector<std::uint32_t> across_rows_;
   bool across_rows_valid_ = false;

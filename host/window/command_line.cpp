@@ -1,35 +1,67 @@
-// The options and the usage text, with the exit statuses.
+// The options and the usage text, with the keys and the exit statuses.
 #include "host/window/command_line.h"
 
 namespace window {
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
                                             std::string* error) {
-  if (arguments.empty()) return CommandLine::kRun;
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h"))
-    return CommandLine::kHelp;
-  if (arguments.size() == 1 && arguments[0] == "--version") return CommandLine::kVersion;
+  CommandLine line;
+  bool folder_given = false;
+  bool options_ended = false;
   for (const std::string& argument : arguments) {
-    if (argument != "--help" && argument != "-h" && argument != "--version") {
-      *error = "unknown argument \"" + argument + "\"";
+    if (!options_ended && argument == "--") {
+      options_ended = true;
+    } else if (!options_ended && (argument == "--help" || argument == "-h")) {
+      if (arguments.size() != 1) {
+        *error = "--help goes alone";
+        return std::nullopt;
+      }
+      line.action = CommandLine::Action::kHelp;
+    } else if (!options_ended && argument == "--version") {
+      if (arguments.size() != 1) {
+        *error = "--version goes alone";
+        return std::nullopt;
+      }
+      line.action = CommandLine::Action::kVersion;
+    } else if (!options_ended && argument == "--fullscreen") {
+      line.fullscreen = true;
+    } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
+      *error = "unknown option \"" + argument + "\"";
       return std::nullopt;
+    } else if (folder_given) {
+      *error = "one folder only, not also \"" + argument + "\"";
+      return std::nullopt;
+    } else if (argument.empty()) {
+      *error = "the folder's name is empty";
+      return std::nullopt;
+    } else {
+      line.folder = argument;
+      folder_given = true;
     }
   }
-  *error = "--help and --version go alone";
-  return std::nullopt;
+  return line;
 }
 
 std::string UsageText() {
-  return "usage: vornask [--help | --version]\n"
-         "Runs the intro in a window on a virtual VGA PC with a sound card, in real time. The\n"
-         "program's current directory is this one (it shows VORNASK.NFO if it lies here).\n"
+  return "usage: vornask [--fullscreen] [FOLDER]\n"
+         "       vornask --help | --version\n"
+         "Runs the intro in a window on a virtual VGA PC with a sound card, in real time.\n"
+         "FOLDER is the program's current directory (default: the current directory); the\n"
+         "program shows the VORNASK.NFO that lies there, and skips that screen without it.\n"
+         "  --fullscreen      start in fullscreen\n"
          "Every key goes to the PC except these:\n"
          "  Alt+Enter         fullscreen or back\n"
-         "  Ctrl+F5           screenshot of the picture as vornask-NNNN.png in this directory\n"
-         "Ctrl+Pause (or Ctrl+ScrollLock) is Ctrl-Break. Closing the window ends the run.\n"
+         "  Alt+Pause         pause the PC (its time, sound and picture) or go on\n"
+         "  Ctrl+F8           mute the sound or unmute it\n"
+         "  Ctrl+F5           screenshot of the PC's picture at its own dots, as an indexed PNG\n"
+         "                    that a viewer shows at 4:3, named vornask-NNNN.png in the current\n"
+         "                    directory of this process\n"
+         "Pause alone is the PC's: its BIOS holds the program until the next key. Ctrl+Pause\n"
+         "(or Ctrl+Scroll Lock) is Ctrl-Break.\n"
          "Exit status: the program's exit code (0, or 255 after Ctrl-Break); 0 when the window\n"
-         "is closed; 1 when no window can be opened (without a display, vornask-record runs the\n"
-         "intro headless); 2 for bad arguments; 4 when the program crashed the machine.\n";
+         "is closed or destroyed; 1 when no window can be opened (without a display,\n"
+         "vornask-record runs the intro headless) or the display goes away; 2 for bad\n"
+         "arguments; 4 when the program crashed the machine; 130 on SIGINT; 143 on SIGTERM.\n";
 }
 
 }  // namespace window

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@
 #include "host/window/quiet_stderr.h"
 #include "host/window/screenshot_file.h"
 #include "host/window/sound_output.h"
+#include "host/window/stop_signals.h"
 #include "host/window/window_display.h"
 #include "host/window/window_session.h"
 #include "pc/adlib/opl_timing.h"
+#include "pc/dos/dos_directory.h"
 #include "sequence/program.h"
 
 namespace {
@@ -26,6 +29,8 @@ constexpr int kMachineCrashed = 4;
 // only counts when the user asked for it by name.
 bool InitDisplay(std::string* error) {
   const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  // SIGINT and SIGTERM are ours (stop_signals), not turned into a close of the window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   window::QuietStderr quiet;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = SDL_GetError();
@@ -50,7 +55,34 @@ bool OpenSound(window::SoundOutput& sound, std::string* error) {
   return sound.Open(static_cast<int>(pc::kOplSampleRateHz), error);
 }
 
-int RunInWindow() {
+// The folder the program runs in, absolute, or nothing with a message.
+std::optional<std::filesystem::path> ProgramFolder(const std::filesystem::path& given) {
+  std::error_code error;
+  const std::filesystem::path folder = given.empty() ? std::filesystem::current_path(error)
+                                                     : std::filesystem::absolute(given, error);
+  if (error) {
+    std::fprintf(stderr, "vornask: cannot find the folder: %s\n", error.message().c_str());
+    return std::nullopt;
+  }
+  if (!std::filesystem::is_directory(folder, error)) {
+    std::fprintf(stderr, "vornask: \"%s\" is not a folder\n", given.c_str());
+    return std::nullopt;
+  }
+  return folder;
+}
+
+// Said before the run, for the program itself says nothing when the file is missing. Looked for
+// as the program's DOS finds it: an ordinary file, in any letter case.
+void SayWhetherNfoIsThere(const std::filesystem::path& folder) {
+  const auto pattern = pc::DosDirectory::PatternOf("VORNASK.NFO");
+  if (pattern && !pc::DosDirectory(folder).Find(*pattern, pc::kAttributeArchive).empty()) return;
+  std::fprintf(stderr, "vornask: no VORNASK.NFO in %s; the NFO screen will be skipped\n",
+               folder.c_str());
+}
+
+// `window_gone` is set when another client destroyed the window.
+int RunInWindow(const window::CommandLine& line, const std::filesystem::path& folder,
+                bool* window_gone) {
   std::string error;
   if (!InitDisplay(&error)) {
     std::fprintf(stderr,
@@ -63,6 +95,7 @@ int RunInWindow() {
     std::fprintf(stderr, "vornask: %s\n", error.c_str());
     return kHostFailure;
   }
+  if (line.fullscreen) display.ToggleFullscreen();
   SDL_StopTextInput();  // keys only: no input method in between
 
   window::SoundOutput sound;
@@ -70,19 +103,21 @@ int RunInWindow() {
     std::fprintf(stderr, "vornask: no sound device (%s); running silently\n", error.c_str());
 
   std::error_code cwd_error;
-  const std::filesystem::path directory = std::filesystem::current_path(cwd_error);
+  const std::filesystem::path screenshot_directory = std::filesystem::current_path(cwd_error);
   if (cwd_error) {
     std::fprintf(stderr, "vornask: cannot find the current directory: %s\n",
                  cwd_error.message().c_str());
     return kHostFailure;
   }
   pc::MachineProfile profile;
-  profile.dos_directory = directory;
+  profile.dos_directory = folder;
   profile.command_name = "vornask";
-  window::ScreenshotFiles screenshots(directory);
+  window::ScreenshotFiles screenshots(screenshot_directory);
   window::WindowSession session(display, sound, screenshots);
   const pc::RunResult result = session.Run(profile, &ProgramEntry);
 
+  *window_gone = session.window_gone();
+  if (session.stop_signal() != 0) return 128 + session.stop_signal();
   int status = result.exit_code;
   if (result.end == pc::RunResult::End::kStopped) {
     status = 0;
@@ -103,17 +138,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vornask: %s\n%s", error.c_str(), window::UsageText().c_str());
     return kBadArguments;
   }
-  if (*line == window::CommandLine::kHelp) {
+  if (line->action == window::CommandLine::Action::kHelp) {
     std::fputs(window::UsageText().c_str(), stdout);
     return 0;
   }
-  if (*line == window::CommandLine::kVersion) {
+  if (line->action == window::CommandLine::Action::kVersion) {
     std::puts("vornask " VORNASK_VERSION);
     return 0;
   }
+  const auto folder = ProgramFolder(line->folder);
+  if (!folder) return kBadArguments;
+  window::CatchStopSignals();
+  SayWhetherNfoIsThere(*folder);
   try {
-    const int status = RunInWindow();
-    SDL_Quit();
+    bool window_gone = false;
+    const int status = RunInWindow(*line, *folder, &window_gone);
+    if (window_gone) {
+      // The display connections still hold requests about the window, which fail; SDL's video
+      // shutdown would have them reported by Xlib's default handler, which exits with 1. The
+      // window is gone already: the rest goes with the process.
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+      SDL_Quit();
+    }
     return status;
   } catch (const std::exception& failure) {
     SDL_Quit();

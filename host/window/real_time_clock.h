@@ -18,6 +18,10 @@ class RealTimeClock {
   // Returns how long to sleep until the wall clock has caught up (0 when it has).
   std::int64_t SleepNeededNs(pc::Picoseconds machine_ps, std::int64_t wall_ns);
 
+  // Takes the next moment as the new origin: machine time stood still on purpose (a pause), and
+  // goes on from there without counting as a stall.
+  void Resume() { anchored_ = false; }
+
   // How many times the origin was moved because the host fell behind.
   int restart_count() const { return restart_count_; }
 

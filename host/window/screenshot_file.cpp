@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "host/common/png_file.h"
 
@@ -27,16 +26,11 @@ std::string NameFor(int number) {
 
 std::optional<std::string> ScreenshotFiles::Save(int width, int height,
                                                  std::span<const std::uint32_t> pixels,
+                                                 const std::array<std::uint32_t, 256>& palette,
                                                  std::string* error) {
   if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height) {
     *error = "no picture to take a screenshot of";
     return std::nullopt;
-  }
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
-  for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
-    rgb[3 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
-    rgb[3 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-    rgb[3 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
   }
   for (int number = last_number_ + 1; number <= kLastNumber; ++number) {
     const std::string name = NameFor(number);
@@ -49,7 +43,8 @@ std::optional<std::string> ScreenshotFiles::Save(int width, int height,
     }
     ::close(fd);
     // The file is ours now; the writer fills it.
-    if (!image::WriteRgbPng(path.string(), width, height, rgb, error)) {
+    if (!image::WriteIndexedFramePng(path.string(), width, height, pixels, palette,
+                                     image::FourByThreeAspect(width, height), error)) {
       std::error_code ignored;
       std::filesystem::remove(path, ignored);
       return std::nullopt;

@@ -1,7 +1,9 @@
-// Screenshots of the window host: the frame on display as a PNG under the next free name
-// vornask-0001.png, vornask-0002.png, ... of a directory; an existing file is never replaced.
+// Screenshots of the window host: the frame on display as an indexed PNG at the machine's own
+// dots, whose pixel shape (pHYs) shows it at 4:3, under the next free name vornask-0001.png,
+// vornask-0002.png, ... of a directory; an existing file is never replaced.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,9 +16,11 @@ class ScreenshotFiles {
  public:
   explicit ScreenshotFiles(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
-  // Writes width x height pixels (0x00RRGGBB) under a new name; returns the file's name, or
+  // Writes width x height pixels (0x00RRGGBB) under a new name, each pixel as the index of
+  // `palette` (the display's 256 colours) that holds its colour; returns the file's name, or
   // nothing with `error` set.
   std::optional<std::string> Save(int width, int height, std::span<const std::uint32_t> pixels,
+                                  const std::array<std::uint32_t, 256>& palette,
                                   std::string* error);
 
  private:

@@ -88,6 +88,10 @@ void SoundOutput::Restart() {
   smoothed_queue_ms_ = kTargetQueueMs;
 }
 
+void SoundOutput::SetPaused(bool paused) {
+  if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void SoundOutput::Flush() {
   if (device_ == 0) return;
   const double queued_ms = QueuedMs();
@@ -125,7 +129,12 @@ void SoundOutput::Flush() {
   input_.clear();
   if (produced == 0) return;
   device_samples_.resize(static_cast<std::size_t>(produced));
-  src_float_to_short_array(output_.data(), device_samples_.data(), static_cast<int>(produced));
+  if (muted_) {
+    // The resampler has still taken the sound, so that it goes on smoothly when unmuted.
+    std::fill(device_samples_.begin(), device_samples_.end(), std::int16_t{0});
+  } else {
+    src_float_to_short_array(output_.data(), device_samples_.data(), static_cast<int>(produced));
+  }
   SDL_QueueAudio(device_, device_samples_.data(),
                  static_cast<Uint32>(device_samples_.size() * sizeof(std::int16_t)));
 }

@@ -34,6 +34,11 @@ class SoundOutput {
   void Flush();
   // After a stall of the host: drops what is queued and starts again with the usual lead.
   void Restart();
+  // Paused, the device plays nothing and keeps what is queued for when it goes on.
+  void SetPaused(bool paused);
+  // Muted, silence is queued in the sound's place, at the same pace.
+  void SetMuted(bool muted) { muted_ = muted; }
+  bool muted() const { return muted_; }
 
  private:
   double QueuedMs() const;
@@ -44,6 +49,7 @@ class SoundOutput {
   int device_rate_hz_ = 0;
   double base_ratio_ = 1.0;
   double smoothed_queue_ms_ = 0.0;
+  bool muted_ = false;
   std::vector<float> input_;
   std::vector<float> output_;
   std::vector<std::int16_t> device_samples_;

@@ -143,4 +143,8 @@ void WindowDisplay::ToggleFullscreen() {
                  fullscreen ? "a window" : "fullscreen", SDL_GetError());
 }
 
+void WindowDisplay::SetTitle(const std::string& title) {
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 }  // namespace window

@@ -35,6 +35,8 @@ class WindowDisplay {
   // Draws the picture (or black before the first) into the window and shows it.
   void Draw();
   void ToggleFullscreen();
+  void SetTitle(const std::string& title);
+  SDL_Window* sdl_window() const { return window_; }
 
  private:
   // SDL's renderer, for when the X server cannot scale the picture.

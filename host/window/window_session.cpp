@@ -2,12 +2,15 @@
 #include "host/window/window_session.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "host/window/key_mapping.h"
+#include "host/window/stop_signals.h"
 #include "pc/build_machine.h"
+#include "pc/vga/vga.h"
 
 namespace window {
 namespace {
@@ -20,6 +23,8 @@ std::int64_t WallNs() {
 
 // The longest single sleep; more would mean the machine had jumped, which the pacer prevents.
 constexpr std::int64_t kMaxSleepNs = 50'000'000;
+// How often a paused window looks for a stop signal between its events.
+constexpr int kPausedLookMs = 100;
 
 }  // namespace
 
@@ -63,10 +68,17 @@ void WindowSession::OnSamples(std::span<const std::int16_t> samples) {
 }
 
 pc::Picoseconds WindowSession::RunUntil(pc::Picoseconds now_ps) {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
+  PollEvents();
+  CheckForEnd();
+  if (paused_ && !stopping_) WaitWhilePaused(now_ps);
   sound_.Flush();
   Pace(now_ps);
+  ShowPicture();
+  if (!title_note_.empty() && WallNs() >= title_note_until_ns_) UpdateTitle(WallNs());
+  return now_ps + kPacerInterval;
+}
+
+void WindowSession::ShowPicture() {
   if (picture_changed_) {
     display_.SetPicture(newest_frame_->width, newest_frame_->height, newest_frame_->pixels,
                         rows_to_show_);
@@ -78,7 +90,70 @@ pc::Picoseconds WindowSession::RunUntil(pc::Picoseconds now_ps) {
     display_.Draw();
     redraw_needed_ = false;
   }
-  return now_ps + kPacerInterval;
+}
+
+void WindowSession::PollEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+void WindowSession::CheckForEnd() {
+  if (stopping_) return;
+  if (const int signal_number = StopSignalReceived(); signal_number != 0) {
+    stop_signal_ = signal_number;
+    stopping_ = true;
+    machine_->RequestStop("signal " + std::to_string(signal_number));
+  } else if (watch_.window_gone()) {
+    stopping_ = true;
+    machine_->RequestStop("window destroyed");
+  }
+}
+
+void WindowSession::WaitWhilePaused(pc::Picoseconds now_ps) {
+  sound_.SetPaused(true);
+  ShowPicture();  // the last frame before the pause stays on
+  while (paused_ && !stopping_) {
+    int wait_ms = kPausedLookMs;
+    if (!title_note_.empty()) {
+      const std::int64_t left_ms = (title_note_until_ns_ - WallNs()) / 1'000'000 + 1;
+      wait_ms = static_cast<int>(std::clamp<std::int64_t>(left_ms, 1, wait_ms));
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, wait_ms)) {
+      HandleEvent(event);
+      PollEvents();
+    }
+    CheckForEnd();
+    if (!title_note_.empty() && WallNs() >= title_note_until_ns_) UpdateTitle(WallNs());
+    ShowPicture();
+  }
+  sound_.SetPaused(false);
+  // Machine time goes on from where it stood, not racing to catch up with the pause.
+  clock_.Resume();
+  clock_.SleepNeededNs(now_ps, WallNs());
+}
+
+void WindowSession::TogglePause() {
+  paused_ = !paused_;
+  UpdateTitle(WallNs());
+}
+
+void WindowSession::ToggleMute() {
+  sound_.SetMuted(!sound_.muted());
+  UpdateTitle(WallNs());
+}
+
+void WindowSession::UpdateTitle(std::int64_t wall_ns) {
+  if (!title_note_.empty() && wall_ns >= title_note_until_ns_) title_note_.clear();
+  std::string states;
+  if (paused_) states = "paused";
+  if (sound_.muted()) states += states.empty() ? "muted" : ", muted";
+  std::string title = "VORNASK";
+  if (!states.empty()) title += " (" + states + ")";
+  if (!title_note_.empty()) title += " - " + title_note_;
+  if (title == title_) return;
+  title_ = title;
+  display_.SetTitle(title);
 }
 
 void WindowSession::Pace(pc::Picoseconds now_ps) {
@@ -95,7 +170,11 @@ void WindowSession::Pace(pc::Picoseconds now_ps) {
 void WindowSession::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
+      stopping_ = true;
       machine_->RequestStop("window closed");
+      break;
+    case SDL_SYSWMEVENT:
+      watch_.OnSystemEvent(*event.syswm.msg);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -104,6 +183,7 @@ void WindowSession::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
+          stopping_ = true;
           machine_->RequestStop("window closed");
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -133,6 +213,8 @@ void WindowSession::HandleKey(const SDL_KeyboardEvent& key) {
   }
   // A repeated press is the keyboard's typematic repeat: the make code again. Pause has none.
   if (pressed && key.repeat != 0 && scancode == SDL_SCANCODE_PAUSE) return;
+  // Paused, the machine takes no new keys; the ones let go of reach it when it goes on.
+  if (pressed && paused_) return;
   if (!pressed && held_keys_.count(scancode) == 0) return;
   SendKey(scancode, pressed);
 }
@@ -149,6 +231,16 @@ bool WindowSession::TakeHostKey(const SDL_KeyboardEvent& key) {
   if (ctrl && scancode == SDL_SCANCODE_F5) {
     swallowed_keys_.insert(scancode);
     if (key.repeat == 0) TakeScreenshot();
+    return true;
+  }
+  if (ctrl && scancode == SDL_SCANCODE_F8) {
+    swallowed_keys_.insert(scancode);
+    if (key.repeat == 0) ToggleMute();
+    return true;
+  }
+  if (alt && !ctrl && scancode == SDL_SCANCODE_PAUSE) {
+    swallowed_keys_.insert(scancode);
+    if (key.repeat == 0) TogglePause();
     return true;
   }
   return false;
@@ -176,11 +268,21 @@ void WindowSession::TakeScreenshot() {
   std::string error;
   const pc::Frame none;
   const pc::Frame& frame = newest_frame_ != nullptr ? *newest_frame_ : none;
-  const auto name = screenshots_.Save(frame.width, frame.height, frame.pixels, &error);
+  std::array<std::uint32_t, 256> palette{};
+  if (const pc::Vga* vga = machine_->vga()) {
+    for (int index = 0; index < 256; ++index) palette[index] = vga->dac().rgb(index);
+  }
+  const auto name = screenshots_.Save(frame.width, frame.height, frame.pixels, palette, &error);
   if (name) {
     std::fprintf(stderr, "vornask: screenshot %s\n", name->c_str());
+    title_note_ = "saved " + *name;
+    title_note_until_ns_ = WallNs() + kTitleNoteNs;
+    UpdateTitle(WallNs());
   } else {
     std::fprintf(stderr, "vornask: no screenshot: %s\n", error.c_str());
+    title_note_ = "no screenshot";
+    title_note_until_ns_ = WallNs() + kTitleNoteNs;
+    UpdateTitle(WallNs());
   }
 }
 

@@ -1,7 +1,8 @@
 // One run in the window: the machine's observer, and its pacer, a timed device due every couple of
 // milliseconds of machine time. Each time it runs it takes the host's events (keys go to the
 // machine at the moment they arrive), hands on the sound, sleeps until the wall clock has caught
-// up with machine time, and shows the newest frame.
+// up with machine time, and shows the newest frame. Paused, it keeps the machine inside one of
+// its rounds, so that machine time, sound and picture stand still while the window lives on.
 #pragma once
 
 #include <SDL.h>
@@ -9,12 +10,14 @@
 #include <cstdint>
 #include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "host/window/real_time_clock.h"
 #include "host/window/screenshot_file.h"
 #include "host/window/sound_output.h"
 #include "host/window/window_display.h"
+#include "host/window/x11_window_watch.h"
 #include "pc/core/machine.h"
 #include "pc/core/observer.h"
 #include "pc/core/profile.h"
@@ -29,18 +32,36 @@ class WindowSession : public pc::MachineObserver, public pc::TimedDevice {
   // sound queue above 15 ms of its 35.
   static constexpr pc::Picoseconds kPacerInterval = pc::Milliseconds(20);
 
-  WindowSession(WindowDisplay& display, SoundOutput& sound, ScreenshotFiles& screenshots)
-      : display_(display), sound_(sound), screenshots_(screenshots) {}
+  // How long a saved screenshot's name stays in the title.
+  static constexpr std::int64_t kTitleNoteNs = 2'000'000'000;
 
-  // Builds the machine and runs the program on it until it exits or the window is closed.
+  WindowSession(WindowDisplay& display, SoundOutput& sound, ScreenshotFiles& screenshots)
+      : display_(display), sound_(sound), screenshots_(screenshots), watch_(display.sdl_window()) {}
+
+  // Builds the machine and runs the program on it until it exits, the window is closed or
+  // destroyed, or a stop signal arrives.
   pc::RunResult Run(const pc::MachineProfile& profile, pc::Machine::ProgramEntry entry);
+  // The signal that ended the run, or 0.
+  int stop_signal() const { return stop_signal_; }
+  // True when the run ended because another client destroyed the window.
+  bool window_gone() const { return watch_.window_gone(); }
 
   void OnFrame(const pc::Frame& frame) override;
   void OnSamples(std::span<const std::int16_t> samples) override;
   pc::Picoseconds RunUntil(pc::Picoseconds now_ps) override;
 
  private:
+  void PollEvents();
   void HandleEvent(const SDL_Event& event);
+  // Ends the run at the machine's next step when the window went or a signal came.
+  void CheckForEnd();
+  // Holds machine time here while paused, still taking events and redrawing.
+  void WaitWhilePaused(pc::Picoseconds now_ps);
+  void TogglePause();
+  void ToggleMute();
+  void ShowPicture();
+  // The title for the state at `wall_ns`: paused, muted, a screenshot just saved.
+  void UpdateTitle(std::int64_t wall_ns);
   void HandleKey(const SDL_KeyboardEvent& key);
   // True when the key is the host's own (fullscreen, screenshot) and has been acted on.
   bool TakeHostKey(const SDL_KeyboardEvent& key);
@@ -52,8 +73,15 @@ class WindowSession : public pc::MachineObserver, public pc::TimedDevice {
   WindowDisplay& display_;
   SoundOutput& sound_;
   ScreenshotFiles& screenshots_;
+  X11WindowWatch watch_;
   pc::Machine* machine_ = nullptr;
   RealTimeClock clock_;
+  bool paused_ = false;
+  bool stopping_ = false;
+  int stop_signal_ = 0;
+  std::string title_;  // as last set
+  std::string title_note_;
+  std::int64_t title_note_until_ns_ = 0;
   int clock_restarts_seen_ = 0;
 
   // The newest frame. The machine leaves a finished frame untouched until the one after it is

@@ -1,6 +1,6 @@
 // The system BIOS: the power-on state of the data area and vectors, the timer tick (int 08h,
 // with the user hook int 1Ch), the keyboard (int 09h and the services of int 16h) and Ctrl-Break
-// (int 1Bh). The video BIOS (int 10h) belongs to the display adapter.
+// (int 1Bh), and the Pause key's hold. The video BIOS (int 10h) belongs to the display adapter.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,9 @@ class Bios : public Component {
   void TimerTick();
   void KeyboardInterrupt();
   void KeyboardService(Registers& registers);
+  // The Pause key: waits in the keyboard interrupt until a key other than a shift key.
+  void HoldUntilNextKey();
+  void EndHold();
   void StoreKey(std::uint16_t key_word);
   void CtrlBreak();
   bool TakeKey(std::uint16_t& key_word, bool remove);
@@ -47,7 +50,6 @@ class Bios : public Component {
   void WriteDataWord(std::uint16_t offset, std::uint16_t value);
 
   Machine& machine_;
-  int pause_bytes_to_skip_ = 0;
 };
 
 }  // namespace pc

@@ -12,7 +12,7 @@ inline constexpr std::uint16_t kEquipment = 0x10;   // word
 inline constexpr std::uint16_t kMemorySize = 0x13;  // word, KiB
 inline constexpr std::uint16_t kShiftFlags =
     0x17;  // byte: 01 RShift 02 LShift 04 Ctrl 08 Alt 40 Caps
-inline constexpr std::uint16_t kShiftFlags2 = 0x18;     // byte
+inline constexpr std::uint16_t kShiftFlags2 = 0x18;     // byte: 08 held by the Pause key
 inline constexpr std::uint16_t kKeyboardHead = 0x1A;    // word, offset in segment 0040h
 inline constexpr std::uint16_t kKeyboardTail = 0x1C;    // word
 inline constexpr std::uint16_t kKeyboardBuffer = 0x1E;  // 16 words to 3Dh
@@ -32,7 +32,7 @@ inline constexpr std::uint16_t kKeyboardBufferStart = 0x80;  // word
 inline constexpr std::uint16_t kKeyboardBufferStop = 0x82;   // word
 inline constexpr std::uint16_t kRows = 0x84;                 // byte, rows - 1
 inline constexpr std::uint16_t kCharacterHeight = 0x85;      // word
-inline constexpr std::uint16_t kKeyboardFlags3 = 0x96;       // byte: 02 last code was E0h
+inline constexpr std::uint16_t kKeyboardFlags3 = 0x96;       // byte: 01 last code E1h, 02 E0h
 
 // Ticks in a day: the count wraps to 0 and sets the overflow flag at this value.
 inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;

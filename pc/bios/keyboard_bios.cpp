@@ -1,5 +1,6 @@
 // The keyboard BIOS: int 09h turns scan codes into key words in the type-ahead buffer at
-// 0040:001Eh, int 16h hands them to the program, int 1Bh is called on Ctrl-Break.
+// 0040:001Eh and holds the machine's program on the Pause key, int 16h hands keys to the
+// program, int 1Bh is called on Ctrl-Break.
 #include "pc/bios/bios.h"
 
 #include <optional>
@@ -16,7 +17,9 @@ constexpr std::uint8_t kLeftShift = 0x02;
 constexpr std::uint8_t kCtrl = 0x04;
 constexpr std::uint8_t kAlt = 0x08;
 constexpr std::uint8_t kCapsLock = 0x40;
-constexpr std::uint8_t kLastWasE0 = 0x02;
+constexpr std::uint8_t kLastWasE1 = 0x01;  // in flags 3
+constexpr std::uint8_t kLastWasE0 = 0x02;  // in flags 3
+constexpr std::uint8_t kHoldState = 0x08;  // in shift flags 2: paused by the Pause key
 
 // What the original functions (AH=00h, 01h) make of a key word: they know only the 84-key
 // keyboard, so they hide the enhanced keyboard's grey-key marks, and the keys it added (scan
@@ -36,15 +39,24 @@ void Bios::KeyboardInterrupt() {
   machine_.Advance(kBiosKeyboardHandlerTime);
   const std::uint8_t code = machine_.In(0x60);
   machine_.Out(0x20, 0x20);
-  if (pause_bytes_to_skip_ > 0) {  // the rest of the Pause key's E1h sequence
-    --pause_bytes_to_skip_;
-    return;
-  }
-  if (code == 0xE1) {
-    pause_bytes_to_skip_ = 2;
-    return;
-  }
   std::uint8_t flags3 = ReadData(bda::kKeyboardFlags3);
+  if (code == 0xE1) {
+    WriteData(bda::kKeyboardFlags3, static_cast<std::uint8_t>((flags3 | kLastWasE1) & ~kLastWasE0));
+    return;
+  }
+  if (flags3 & kLastWasE1) {
+    // The Pause key sends E1h 1Dh 45h and at once E1h 9Dh C5h: the prefix holds through the
+    // Ctrl code, and its Num Lock code is the key.
+    if ((code & 0x7F) == 0x1D) return;
+    WriteData(bda::kKeyboardFlags3, static_cast<std::uint8_t>(flags3 & ~kLastWasE1));
+    if (code != 0x45) return;
+    if (ReadData(bda::kShiftFlags2) & kHoldState) {
+      EndHold();
+    } else {
+      HoldUntilNextKey();
+    }
+    return;
+  }
   if (code == 0xE0) {
     WriteData(bda::kKeyboardFlags3, flags3 | kLastWasE0);
     return;
@@ -82,6 +94,11 @@ void Bios::KeyboardInterrupt() {
       break;
   }
   if (release) return;
+  // While held, the shift keys above still count; any other key ends the hold and is gone.
+  if (ReadData(bda::kShiftFlags2) & kHoldState) {
+    EndHold();
+    return;
+  }
   // Ctrl with Scroll Lock, or with Pause (which then sends E0h 46h), is Ctrl-Break.
   if (scan == 0x46) {
     if (shift & kCtrl) CtrlBreak();
@@ -104,6 +121,24 @@ void Bios::KeyboardInterrupt() {
     word = static_cast<std::uint16_t>(word ^ 0x20);
   }
   if (word != 0) StoreKey(word);
+}
+
+void Bios::HoldUntilNextKey() {
+  WriteData(bda::kShiftFlags2, ReadData(bda::kShiftFlags2) | kHoldState);
+  if (machine_.logging()) machine_.Log("pause");
+  // The wait is inside this handler, with interrupts enabled and its end of interrupt sent:
+  // the program stays where the key interrupted it, the timer and its hooks run on, and the
+  // next key's interrupt, nested in this one, ends the hold.
+  while (ReadData(bda::kShiftFlags2) & kHoldState) {
+    machine_.EnableInterrupts();
+    machine_.IdleUntilNextEvent();
+  }
+}
+
+void Bios::EndHold() {
+  WriteData(bda::kShiftFlags2,
+            static_cast<std::uint8_t>(ReadData(bda::kShiftFlags2) & ~kHoldState));
+  if (machine_.logging()) machine_.Log("pause ends");
 }
 
 void Bios::StoreKey(std::uint16_t key_word) {

@@ -63,6 +63,7 @@ std::optional<int> ChildProcess::WaitFor(std::chrono::milliseconds timeout) {
     int raw = 0;
     if (waitpid(pid_, &raw, WNOHANG) == pid_) {
       status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      ended_by_signal_ = WIFSIGNALED(raw);
       return status_;
     }
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;

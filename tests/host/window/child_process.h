@@ -28,6 +28,8 @@ class ChildProcess {
   // by a signal gives 128 + the signal's number.
   std::optional<int> WaitFor(std::chrono::milliseconds timeout);
   void Signal(int signal_number) const;
+  // True once the program has been waited for and was ended by a signal rather than exiting.
+  bool ended_by_signal() const { return ended_by_signal_; }
 
   std::string Stdout() const;
   std::string Stderr() const;
@@ -35,6 +37,7 @@ class ChildProcess {
  private:
   pid_t pid_ = -1;
   std::optional<int> status_;
+  bool ended_by_signal_ = false;
   std::filesystem::path stdout_path_;
   std::filesystem::path stderr_path_;
 };

@@ -294,11 +294,12 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"KeypadSlash", Tap(SDL_SCANCODE_KP_DIVIDE), 0xE02F},
         WordCase{"KeypadStar", Tap(SDL_SCANCODE_KP_MULTIPLY), 0x372A},
         WordCase{"KeypadMinus", Tap(SDL_SCANCODE_KP_MINUS), 0x4A2D},
-        // Pause makes no key word, and its six bytes leave the next key alone.
-        WordCase{"PauseThenLetter",
+        // Pause makes no key word: it holds the machine until the next key, which is gone with
+        // the hold; its six bytes leave the key after that alone.
+        WordCase{"PauseThenLetters",
                  {Down(SDL_SCANCODE_PAUSE), Up(SDL_SCANCODE_PAUSE), Down(SDL_SCANCODE_B),
-                  Up(SDL_SCANCODE_B)},
-                 0x3062}),
+                  Up(SDL_SCANCODE_B), Down(SDL_SCANCODE_C), Up(SDL_SCANCODE_C)},
+                 0x2E63}),
     [](const ::testing::TestParamInfo<WordCase>& key) { return std::string(key.param.name); });
 
 TEST_F(KeyMappingBiosTest, CtrlPauseAndCtrlScrollLockAreCtrlBreak) {

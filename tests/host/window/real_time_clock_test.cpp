@@ -35,4 +35,15 @@ TEST(RealTimeClock, SleepsTheMachinesLeadAndRestartsAfterAStall) {
   }
 }
 
+// After a pause the wall clock has run on alone: machine time goes on from where it stood, without
+// racing to catch up and without counting a stall.
+TEST(RealTimeClock, ResumeTakesTheNextMomentAsTheOrigin) {
+  window::RealTimeClock clock;
+  clock.SleepNeededNs(pc::Milliseconds(10), 0);
+  clock.Resume();
+  EXPECT_EQ(clock.SleepNeededNs(pc::Milliseconds(12), 5'000 * kMs), 0);
+  EXPECT_EQ(clock.SleepNeededNs(pc::Milliseconds(15), 5'001 * kMs), 2 * kMs);
+  EXPECT_EQ(clock.restart_count(), 0);
+}
+
 }  // namespace

@@ -20,4 +20,13 @@ bool RequestWindowClose(const std::string& display_name, unsigned long window_id
   return true;
 }
 
+bool DestroyWindowFromOutside(const std::string& display_name, unsigned long window_id) {
+  Display* display = XOpenDisplay(display_name.c_str());
+  if (display == nullptr) return false;
+  XDestroyWindow(display, window_id);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return true;
+}
+
 }  // namespace testing_support

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -86,26 +87,46 @@ TEST(WindowCommandLine, HelpVersionAndBadArguments) {
     EXPECT_EQ(version.Stdout().rfind("vornask ", 0), 0u) << version.Stdout();
   }
   for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"--fullscreen"}, {"VORNASK.NFO"}, {"--help", "--version"}}) {
+       {std::vector<std::string>{"--full-screen"}, {"one", "two"}, {"--help", "--version"}}) {
     std::vector<std::string> arguments = {WindowBinary().string()};
     arguments.insert(arguments.end(), bad.begin(), bad.end());
     ChildProcess run(arguments, directory.path());
     EXPECT_EQ(run.WaitFor(milliseconds(10'000)), 2) << bad[0];
     EXPECT_NE(run.Stderr().find("usage: vornask"), std::string::npos) << run.Stderr();
   }
+  // A folder that is not there, or a file given as one, is named in one line.
+  for (const char* folder : {"missing", "VORNASK.NFO"}) {
+    std::ofstream(directory.path() / "VORNASK.NFO") << "text\r\n";
+    ChildProcess run({WindowBinary().string(), "--fullscreen", folder}, directory.path());
+    EXPECT_EQ(run.WaitFor(milliseconds(10'000)), 2) << folder;
+    EXPECT_EQ(CountLines(run.Stderr()), 1) << run.Stderr();
+    EXPECT_NE(run.Stderr().find(folder), std::string::npos) << run.Stderr();
+  }
 }
 
+// The program's folder is looked at before the display: without an NFO, whose name DOS matches
+// in any letter case, a line says that its screen will be skipped.
 TEST(WindowCommandLine, NoDisplaySaysSoInOneLineAndNamesTheRecorder) {
   TempDirectory directory;
-  // No X server answers on this display, and no Wayland compositor is named.
-  ChildProcess run({"/usr/bin/env", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
-                    "DISPLAY=:987", WindowBinary().string()},
-                   directory.path(), {SanitizerOptions()});
-  EXPECT_EQ(run.WaitFor(milliseconds(20'000)), 1);
-  const std::string errors = run.Stderr();
-  EXPECT_EQ(CountLines(errors), 1) << errors;
-  EXPECT_NE(errors.find("no display"), std::string::npos) << errors;
-  EXPECT_NE(errors.find("vornask-record"), std::string::npos) << errors;
+  fs::create_directory(directory.path() / "release");
+  std::ofstream(directory.path() / "release" / "vornask.nfo") << "text\r\n";
+  fs::create_directory(directory.path() / "empty");
+  for (const char* folder : {"release", "empty", ""}) {
+    SCOPED_TRACE(folder);
+    std::vector<std::string> arguments = {
+        "/usr/bin/env",    "-u",           "WAYLAND_DISPLAY",      "-u",
+        "SDL_VIDEODRIVER", "DISPLAY=:987", WindowBinary().string()};
+    if (*folder != '\0') arguments.push_back(folder);
+    // No X server answers on this display, and no Wayland compositor is named.
+    ChildProcess run(arguments, directory.path(), {SanitizerOptions()});
+    EXPECT_EQ(run.WaitFor(milliseconds(20'000)), 1);
+    const std::string errors = run.Stderr();
+    const bool has_nfo = std::string(folder) == "release";
+    EXPECT_EQ(CountLines(errors), has_nfo ? 1 : 2) << errors;
+    EXPECT_NE(errors.find("no display"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("vornask-record"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("NFO screen will be skipped") != std::string::npos, !has_nfo) << errors;
+  }
 }
 
 // --- In a window on Xvfb ---
@@ -122,11 +143,13 @@ class WindowEndToEndTest : public ::testing::Test {
   }
 
   // With SDL's dummy sound device unless another driver is named.
-  std::unique_ptr<ChildProcess> StartWindow(const std::string& audio_driver = "dummy") {
-    return std::make_unique<ChildProcess>(
-        std::vector<std::string>{WindowBinary().string()}, run_directory_.path(),
-        std::vector<std::string>{"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=" + audio_driver,
-                                 SanitizerOptions()});
+  std::unique_ptr<ChildProcess> StartWindow(const std::string& audio_driver = "dummy",
+                                            const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> all = {"DISPLAY=" + xvfb_->display(),
+                                    "SDL_AUDIODRIVER=" + audio_driver, SanitizerOptions()};
+    all.insert(all.end(), environment.begin(), environment.end());
+    return std::make_unique<ChildProcess>(std::vector<std::string>{WindowBinary().string()},
+                                          run_directory_.path(), all);
   }
 
   // The window's X id once it is on the screen, or empty.
@@ -137,6 +160,24 @@ class WindowEndToEndTest : public ::testing::Test {
 
   void Type(const std::string& window_id, const std::string& keys) {
     Output("xdotool windowfocus --sync " + window_id + " key --delay 50 " + keys);
+  }
+
+  // True once the window's title is `title`, within a few seconds.
+  bool WaitForTitle(const std::string& window_id, const std::string& title) {
+    for (int look = 0; look < 100; ++look) {
+      if (Output("xdotool getwindowname " + window_id) == title + "\n") return true;
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    return false;
+  }
+
+  // Whether the window's picture changes within a few frames.
+  bool PictureMoves(const std::string& window_id) {
+    const auto before = testing_support::CaptureWindow(window_id, scratch_.path() / "a.ppm");
+    std::this_thread::sleep_for(milliseconds(300));
+    const auto after = testing_support::CaptureWindow(window_id, scratch_.path() / "b.ppm");
+    EXPECT_TRUE(before && after) << "the window could not be captured";
+    return before && after && before->pixels != after->pixels;
   }
 
   std::unique_ptr<testing_support::XvfbServer> xvfb_;
@@ -192,7 +233,7 @@ TEST_F(WindowEndToEndTest, ShowsThePowerOnScreenTakesKeysAndEndsOnCtrlBreak) {
   EXPECT_EQ(captured.width, 960);
   EXPECT_EQ(captured.height, 720);
 
-  // Ctrl+F5 is the host's: a screenshot, said on stderr.
+  // Ctrl+F5 is the host's: a screenshot, said on stderr and in the title.
   Type(window_id, "ctrl+F5");
   const fs::path screenshot = run_directory_.path() / "vornask-0001.png";
   for (int wait = 0; wait < 100 && !fs::exists(screenshot); ++wait)
@@ -202,6 +243,10 @@ TEST_F(WindowEndToEndTest, ShowsThePowerOnScreenTakesKeysAndEndsOnCtrlBreak) {
       << window->Stderr();
   EXPECT_NE(window->Stderr().find("screenshot vornask-0001.png"), std::string::npos)
       << window->Stderr();
+  // The title names it for two seconds.
+  EXPECT_TRUE(WaitForTitle(window_id, "VORNASK - saved vornask-0001.png"));
+  std::this_thread::sleep_for(milliseconds(1500));
+  EXPECT_TRUE(WaitForTitle(window_id, "VORNASK"));
 
   // Ctrl-Break ends the intro like any key and is acted on at the greetings screen's key read.
   Type(window_id, "ctrl+Pause");
@@ -213,19 +258,129 @@ TEST_F(WindowEndToEndTest, ShowsThePowerOnScreenTakesKeysAndEndsOnCtrlBreak) {
   EXPECT_EQ(status, 255) << window->Stderr();
 }
 
-// Here without any sound device, which costs one line and nothing else.
-TEST_F(WindowEndToEndTest, ClosingTheWindowEndsTheRunWithStatusZero) {
+// SDL's disk driver writes what the device plays, paused or not, to a file: 16-bit samples.
+std::size_t FileSize(const fs::path& path) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  return error ? 0 : static_cast<std::size_t>(size);
+}
+
+// How many samples in [from, to) bytes of the file are not silence.
+int SoundingSamples(const fs::path& path, std::size_t from, std::size_t to) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(from & ~std::size_t{1}));
+  std::vector<std::int16_t> samples((to - from) / 2);
+  in.read(reinterpret_cast<char*>(samples.data()),
+          static_cast<std::streamsize>(samples.size() * 2));
+  return static_cast<int>(std::count_if(samples.begin(), samples.end(),
+                                        [](std::int16_t sample) { return sample != 0; }));
+}
+
+// In the intro, whose plasma moves every frame and whose song plays: Alt+Pause holds the
+// picture and the sound (the device plays on, silence) until it is pressed again, and Ctrl+F8
+// silences the sound while the picture goes on. The title says which.
+TEST_F(WindowEndToEndTest, AltPauseHoldsPictureAndSoundCtrlF8MutesAndPauseIsThePcs) {
+  const fs::path sound = scratch_.path() / "sound.raw";
+  auto window = StartWindow("disk", {"SDL_DISKAUDIOFILE=" + sound.string()});
+  const std::string window_id = WaitForWindow();
+  ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window->Stderr();
+  std::this_thread::sleep_for(milliseconds(5000));  // the credit line and the fade come first
+  ASSERT_TRUE(PictureMoves(window_id)) << "the intro is not running\n" << window->Stderr();
+
+  // The sound of the next half second, from a moment when what was queued before has gone out.
+  const auto sounding_samples_ahead = [&] {
+    std::this_thread::sleep_for(milliseconds(300));
+    const std::size_t from = FileSize(sound);
+    std::this_thread::sleep_for(milliseconds(500));
+    const std::size_t to = FileSize(sound);
+    EXPECT_GT(to, from + 8'000) << "the sound device stopped playing";
+    return SoundingSamples(sound, from, to);
+  };
+  EXPECT_GT(sounding_samples_ahead(), 1'000);
+
+  Type(window_id, "alt+Pause");
+  ASSERT_TRUE(WaitForTitle(window_id, "VORNASK (paused)"));
+  EXPECT_EQ(sounding_samples_ahead(), 0);
+  EXPECT_FALSE(PictureMoves(window_id));
+  Type(window_id, "alt+Pause");
+  ASSERT_TRUE(WaitForTitle(window_id, "VORNASK"));
+  EXPECT_TRUE(PictureMoves(window_id));
+  EXPECT_GT(sounding_samples_ahead(), 1'000);
+
+  Type(window_id, "ctrl+F8");
+  ASSERT_TRUE(WaitForTitle(window_id, "VORNASK (muted)"));
+  EXPECT_EQ(sounding_samples_ahead(), 0);
+  EXPECT_TRUE(PictureMoves(window_id));
+  Type(window_id, "ctrl+F8");
+  ASSERT_TRUE(WaitForTitle(window_id, "VORNASK"));
+  EXPECT_GT(sounding_samples_ahead(), 1'000);
+
+  // Pause alone is the PC's: its BIOS holds the program, so the picture stands, while the song
+  // plays on from the timer's hook; the next key lets the program go on.
+  Type(window_id, "Pause");
+  std::this_thread::sleep_for(milliseconds(100));
+  EXPECT_FALSE(PictureMoves(window_id));
+  EXPECT_GT(sounding_samples_ahead(), 1'000);
+  Type(window_id, "x");
+  EXPECT_TRUE(PictureMoves(window_id));
+  EXPECT_TRUE(window->running()) << window->Stderr();
+}
+
+struct EndCase {
+  const char* name;
+  bool paused_first;
+  enum class How { kClose, kDestroy, kSignal } how;
+  int signal_number;
+  int status;
+};
+
+void PrintTo(const EndCase& end_case, std::ostream* out) {
+  *out << end_case.name;
+}
+
+class WindowEndTest : public WindowEndToEndTest, public ::testing::WithParamInterface<EndCase> {};
+
+// Here without any sound device, which costs one line; the missing NFO costs another, and
+// nothing else is said: no X error when the window was destroyed under the program's hands.
+TEST_P(WindowEndTest, EndsWithItsStatusAndNoMoreThanItsLines) {
+  const EndCase& end = GetParam();
   auto window = StartWindow("no-such-driver");
   const std::string window_id = WaitForWindow();
   ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window->Stderr();
   std::this_thread::sleep_for(milliseconds(1500));
   ASSERT_TRUE(window->running()) << "the program ended by itself\n" << window->Stderr();
-  ASSERT_TRUE(testing_support::RequestWindowClose(xvfb_->display(), std::stoul(window_id)));
-  EXPECT_EQ(window->WaitFor(milliseconds(20'000)), 0) << window->Stderr();
+  if (end.paused_first) {
+    Type(window_id, "alt+Pause");
+    ASSERT_TRUE(WaitForTitle(window_id, "VORNASK (paused)"));
+  }
+  switch (end.how) {
+    case EndCase::How::kClose:
+      ASSERT_TRUE(testing_support::RequestWindowClose(xvfb_->display(), std::stoul(window_id)));
+      break;
+    case EndCase::How::kDestroy:
+      ASSERT_TRUE(
+          testing_support::DestroyWindowFromOutside(xvfb_->display(), std::stoul(window_id)));
+      break;
+    case EndCase::How::kSignal:
+      window->Signal(end.signal_number);
+      break;
+  }
+  EXPECT_EQ(window->WaitFor(milliseconds(20'000)), end.status) << window->Stderr();
+  EXPECT_FALSE(window->ended_by_signal());
   const std::string errors = window->Stderr();
-  EXPECT_EQ(CountLines(errors), 1) << errors;
+  EXPECT_EQ(CountLines(errors), 2) << errors;
   EXPECT_NE(errors.find("no sound device"), std::string::npos) << errors;
   EXPECT_NE(errors.find("running silently"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("NFO screen will be skipped"), std::string::npos) << errors;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WindowEndTest,
+    ::testing::Values(EndCase{"Close", false, EndCase::How::kClose, 0, 0},
+                      EndCase{"Destroy", false, EndCase::How::kDestroy, 0, 0},
+                      EndCase{"DestroyWhilePaused", true, EndCase::How::kDestroy, 0, 0},
+                      EndCase{"Interrupt", false, EndCase::How::kSignal, SIGINT, 130},
+                      EndCase{"TerminateWhilePaused", true, EndCase::How::kSignal, SIGTERM, 143}),
+    [](const ::testing::TestParamInfo<EndCase>& end) { return std::string(end.param.name); });
 
 }  // namespace

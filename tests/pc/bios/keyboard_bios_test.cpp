@@ -1,5 +1,6 @@
 // The keyboard BIOS: key words made from scan codes and shift state, the 16-entry type-ahead
-// buffer, Ctrl-Break, and the int 16h services that wait for, peek at and read keys.
+// buffer, Ctrl-Break, the Pause key's hold, and the int 16h services that wait for, peek at and
+// read keys.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -108,10 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                 0x48E0,
                 0x4800},
         KeyCase{"KeypadEnter", {0xE0, 0x1C, 0xE0, 0x9C}, 0xE00D, 0x1C0D},
-        KeyCase{"KeypadSlash", {0xE0, 0x35, 0xE0, 0xB5}, 0xE02F, 0x352F},
-        // Pause without Ctrl makes no key; its six bytes do not swallow the next key's.
-        KeyCase{
-            "PauseThenLetter", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0x1E, 0x9E}, 0x1E61, 0x1E61}),
+        KeyCase{"KeypadSlash", {0xE0, 0x35, 0xE0, 0xB5}, 0xE02F, 0x352F}),
     [](const ::testing::TestParamInfo<KeyCase>& key) { return std::string(key.param.name); });
 
 struct NewKeyCase {
@@ -265,6 +263,67 @@ TEST_F(KeyboardBiosTest, PeekDoesNotWait) {
   EXPECT_LT(machine_->now_ps() - start, Milliseconds(1));
   Settle();
   EXPECT_FALSE(BufferEmpty());
+}
+
+const ScanCodes kPauseCodes = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
+
+struct HoldLook {
+  int ticks = 0;
+  int ticks_while_held = 0;
+};
+HoldLook hold_look;
+
+void LookAtHold(pc::Registers&) {
+  ++hold_look.ticks;
+  if (pc_test::BiosDataByte(pc::CurrentMachine(), pc::bda::kShiftFlags2) & 0x08)
+    ++hold_look.ticks_while_held;
+}
+
+// Pause holds the program inside the keyboard interrupt that brought it: the program's own time
+// does not move on until a key other than a shift key comes, while the timer ticks and its hook
+// run. The key that ends the hold is gone; the one after it is stored again.
+TEST_F(KeyboardBiosTest, PauseHoldsTheProgramInTheKeyInterruptUntilTheNextKey) {
+  hold_look = {};
+  pc::SetInterruptVector(0x1C, pc::CodeAddress(LookAtHold));
+  Send(kPauseCodes);
+  next_event_ps_ = Milliseconds(500);
+  Send({0x2A});  // a shift key goes on counting and ends nothing
+  Send({0xAA});
+  Send({0x45});  // nor does Num Lock
+  Send({0xC5});
+  next_event_ps_ = Milliseconds(1990);
+  Tap("a");  // ends the hold at 2 s
+  Tap("b");
+
+  // The program asks for 20 ms of its time; the hold begins 12 ms in, at Pause's third byte.
+  const std::uint32_t ticks_before = pc_test::BiosTickCount(*machine_);
+  machine_->AdvanceTo(Milliseconds(20));
+  EXPECT_GE(machine_->now_ps(), Milliseconds(2000) + Milliseconds(8));
+  EXPECT_LT(machine_->now_ps(), Milliseconds(2000) + Milliseconds(10));
+  // 2 s hold about 36.4 ticks, all of them seen by the hook while the hold lasted.
+  EXPECT_EQ(pc_test::BiosTickCount(*machine_) - ticks_before, 36u);
+  EXPECT_EQ(hold_look.ticks, 36);
+  EXPECT_EQ(hold_look.ticks_while_held, 36);
+  EXPECT_EQ(pc_test::BiosDataByte(*machine_, pc::bda::kShiftFlags2) & 0x08, 0);
+
+  Settle();
+  EXPECT_EQ(KeyService(0x00).ax, 0x3062);  // b; a went with the hold
+  EXPECT_TRUE(BufferEmpty());
+}
+
+// A second Pause ends the hold as any key does, and the machine's keys are read as usual after.
+TEST_F(KeyboardBiosTest, PauseAgainEndsTheHold) {
+  Send(kPauseCodes);
+  next_event_ps_ = Milliseconds(300);
+  Send(kPauseCodes);
+  Tap("a");
+  machine_->AdvanceTo(Milliseconds(15));
+  EXPECT_GE(machine_->now_ps(), Milliseconds(310));
+  EXPECT_LT(machine_->now_ps(), Milliseconds(330));
+  Settle();
+  EXPECT_EQ(pc_test::BiosDataByte(*machine_, pc::bda::kShiftFlags2) & 0x08, 0);
+  EXPECT_EQ(KeyService(0x00).ax, 0x1E61);
+  EXPECT_TRUE(BufferEmpty());
 }
 
 }  // namespace

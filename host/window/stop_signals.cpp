@@ -1,0 +1,30 @@
+// The handlers note the signal in a flag that the session's rounds look at.
+#include "host/window/stop_signals.h"
+
+#include <signal.h>
+
+namespace window {
+namespace {
+
+volatile sig_atomic_t stop_signal = 0;
+
+void NoteStopSignal(int signal_number) {
+  if (stop_signal == 0) stop_signal = signal_number;
+}
+
+}  // namespace
+
+void CatchStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = NoteStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+int StopSignalReceived() {
+  return stop_signal;
+}
+
+}  // namespace window
