@@ -68,7 +68,7 @@ std::vector<pc::Frame> TextFrames() {
 }
 
 void MakeVideo(benchmark::State& state, std::vector<pc::Frame> frames, pc::Picoseconds period_ps,
-               const std::string& name) {
+               const std::string& name, bool lossless = false) {
   record::PrivateTempFolder folder;
   std::string error;
   if (!folder.Create(&error)) {
@@ -77,8 +77,10 @@ void MakeVideo(benchmark::State& state, std::vector<pc::Frame> frames, pc::Picos
   }
   std::vector<std::int16_t> sound(1024, 0);
   for (auto _ : state) {
-    record::VideoWriter writer({folder.path() / name, 960, 720, false},
-                               kVideoSeconds * pc::kPicosecondsPerSecond);
+    record::VideoOptions options;
+    options.path = folder.path() / name;
+    options.lossless = lossless;
+    record::VideoWriter writer(options, kVideoSeconds * pc::kPicosecondsPerSecond);
     if (!writer.Start(&error)) {
       state.SkipWithError(error.c_str());
       return;
@@ -111,6 +113,16 @@ void BM_VideoOfTextMode(benchmark::State& state) {
 }
 BENCHMARK(BM_VideoOfTextMode)->Unit(benchmark::kSecond)->UseRealTime();
 
+void BM_LosslessVideoOfPlasmaMode(benchmark::State& state) {
+  MakeVideo(state, PlasmaFrames(64), kIntroFramePs, "plasma.mkv", true);
+}
+BENCHMARK(BM_LosslessVideoOfPlasmaMode)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_LosslessVideoOfTextMode(benchmark::State& state) {
+  MakeVideo(state, TextFrames(), kTextFramePs, "text.mkv", true);
+}
+BENCHMARK(BM_LosslessVideoOfTextMode)->Unit(benchmark::kSecond)->UseRealTime();
+
 void BM_VideoOfPlasmaModeAsWebm(benchmark::State& state) {
   MakeVideo(state, PlasmaFrames(64), kIntroFramePs, "plasma.webm");
 }
@@ -118,7 +130,8 @@ BENCHMARK(BM_VideoOfPlasmaModeAsWebm)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The whole program as the end-to-end test runs it: the intro, a key at 10 s, the greetings, a
 // key at 25 s that ends it.
-void RecordWholeProgram(benchmark::State& state, bool with_video) {
+void RecordWholeProgram(benchmark::State& state, const std::string& video_name,
+                        bool lossless = false) {
   record::PrivateTempFolder folder;
   std::string error;
   if (!folder.Create(&error)) {
@@ -131,7 +144,8 @@ void RecordWholeProgram(benchmark::State& state, bool with_video) {
     options.profile.dos_directory = folder.path();  // nothing of the host's for DOS to find
     options.keys = *record::ParseKeyScript("10:space,25:space", &error);
     options.until_ps = 40 * pc::kPicosecondsPerSecond;
-    if (with_video) options.video.path = folder.path() / "program.mp4";
+    if (!video_name.empty()) options.video.path = folder.path() / video_name;
+    options.video.lossless = lossless;
     record::Recording recording(options);
     const record::RecordingResult result = recording.Run(&ProgramEntry);
     if (!result.errors.empty()) {
@@ -144,37 +158,43 @@ void RecordWholeProgram(benchmark::State& state, bool with_video) {
 }
 
 void BM_WholeProgramWithVideo(benchmark::State& state) {
-  RecordWholeProgram(state, true);
+  RecordWholeProgram(state, "program.mp4");
 }
 BENCHMARK(BM_WholeProgramWithVideo)->Unit(benchmark::kSecond)->UseRealTime();
 
+void BM_WholeProgramWithLosslessVideo(benchmark::State& state) {
+  RecordWholeProgram(state, "program.mkv", true);
+}
+BENCHMARK(BM_WholeProgramWithLosslessVideo)->Unit(benchmark::kSecond)->UseRealTime();
+
 void BM_WholeProgramWithoutVideo(benchmark::State& state) {
-  RecordWholeProgram(state, false);
+  RecordWholeProgram(state, "");
 }
 BENCHMARK(BM_WholeProgramWithoutVideo)->Unit(benchmark::kSecond)->UseRealTime();
 
-// Alternate frames, so that each call converts and scales a frame that differs from the last.
+// Alternate frames, so that each call scales and converts a frame that differs from the last
+// (without their changed rows: every row is done again).
 void ScaleAlternateFrames(benchmark::State& state, const pc::Frame& first,
                           const pc::Frame& second) {
-  record::NearestScaler scaler(960, 720);
+  record::VideoPicture picture(960, 720, record::RawPictureFormat::kI420);
   bool odd = false;
   for (auto _ : state) {
-    scaler.Scale(odd ? second : first);
+    picture.Show(odd ? second : first);
     odd = !odd;
-    benchmark::DoNotOptimize(scaler.picture().planes.data());
+    benchmark::DoNotOptimize(picture.bytes().data());
   }
 }
 
-void BM_NearestScaleTextFrame(benchmark::State& state) {
+void BM_VideoPictureOfTextFrame(benchmark::State& state) {
   const std::vector<pc::Frame> frames = TextFrames();
   ScaleAlternateFrames(state, frames[0], frames[8]);
 }
-BENCHMARK(BM_NearestScaleTextFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VideoPictureOfTextFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_NearestScalePlasmaFrame(benchmark::State& state) {
+void BM_VideoPictureOfPlasmaFrame(benchmark::State& state) {
   const std::vector<pc::Frame> frames = PlasmaFrames(2);
   ScaleAlternateFrames(state, frames[0], frames[1]);
 }
-BENCHMARK(BM_NearestScalePlasmaFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VideoPictureOfPlasmaFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

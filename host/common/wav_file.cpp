@@ -3,30 +3,52 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace audio {
 namespace {
 
-void PutLittleEndian(std::uint8_t* at, std::uint32_t value, int bytes) {
+void PutLittleEndian(std::uint8_t* at, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-std::array<std::uint8_t, 44> Header(int rate_hz, std::uint64_t sample_count) {
-  std::array<std::uint8_t, 44> header{};
-  const auto data_bytes = static_cast<std::uint32_t>(sample_count * 2);
-  std::copy_n("RIFF", 4, header.begin());
-  PutLittleEndian(&header[4], 36 + data_bytes, 4);
-  std::copy_n("WAVEfmt ", 8, header.begin() + 8);
-  PutLittleEndian(&header[16], 16, 4);
-  PutLittleEndian(&header[20], 1, 2);  // PCM
-  PutLittleEndian(&header[22], 1, 2);  // mono
-  PutLittleEndian(&header[24], static_cast<std::uint32_t>(rate_hz), 4);
-  PutLittleEndian(&header[28], static_cast<std::uint32_t>(rate_hz) * 2, 4);
-  PutLittleEndian(&header[32], 2, 2);
-  PutLittleEndian(&header[34], 16, 2);
-  std::copy_n("data", 4, header.begin() + 36);
-  PutLittleEndian(&header[40], data_bytes, 4);
+// RIFF, WAVE, a JUNK (or ds64) chunk of 28 bytes, fmt, data.
+constexpr std::size_t kHeaderBytes = 12 + 36 + 24 + 8;
+constexpr std::uint64_t kUnknown32 = 0xFFFFFFFF;
+
+std::array<std::uint8_t, kHeaderBytes> Header(int rate_hz, std::uint64_t sample_count,
+                                              std::uint64_t largest_riff_bytes) {
+  std::array<std::uint8_t, kHeaderBytes> header{};
+  const std::uint64_t data_bytes = sample_count * 2;
+  const std::uint64_t riff_bytes = kHeaderBytes - 8 + data_bytes;
+  const bool rf64 = riff_bytes > largest_riff_bytes;
+  std::uint8_t* at = header.data();
+  std::copy_n(rf64 ? "RF64" : "RIFF", 4, at);
+  PutLittleEndian(at + 4, rf64 ? kUnknown32 : riff_bytes, 4);
+  std::copy_n("WAVE", 4, at + 8);
+  at += 12;
+  std::copy_n(rf64 ? "ds64" : "JUNK", 4, at);
+  PutLittleEndian(at + 4, 28, 4);
+  if (rf64) {
+    PutLittleEndian(at + 8, riff_bytes, 8);
+    PutLittleEndian(at + 16, data_bytes, 8);
+    PutLittleEndian(at + 24, sample_count, 8);  // frames: one sample each
+    PutLittleEndian(at + 32, 0, 4);             // no table
+  }
+  at += 36;
+  std::copy_n("fmt ", 4, at);
+  PutLittleEndian(at + 4, 16, 4);
+  PutLittleEndian(at + 8, 1, 2);   // PCM
+  PutLittleEndian(at + 10, 1, 2);  // mono
+  PutLittleEndian(at + 12, static_cast<std::uint32_t>(rate_hz), 4);
+  PutLittleEndian(at + 16, static_cast<std::uint32_t>(rate_hz) * 2, 4);
+  PutLittleEndian(at + 20, 2, 2);
+  PutLittleEndian(at + 22, 16, 2);
+  at += 24;
+  std::copy_n("data", 4, at);
+  PutLittleEndian(at + 4, rf64 ? kUnknown32 : data_bytes, 4);
   return header;
 }
 
@@ -39,14 +61,20 @@ WavWriter::~WavWriter() {
 bool WavWriter::Open(const std::string& path, int rate_hz, std::string* error) {
   file_ = std::fopen(path.c_str(), "wb");
   if (!file_) {
-    if (error) *error = "cannot create " + path;
+    if (error) *error = "cannot create " + path + ": " + std::strerror(errno);
     return false;
   }
   path_ = path;
   rate_hz_ = rate_hz;
-  const auto header = Header(rate_hz, 0);
-  failed_ = std::fwrite(header.data(), 1, header.size(), file_) != header.size();
+  const auto header = Header(rate_hz, 0, largest_riff_bytes_);
+  Note(std::fwrite(header.data(), 1, header.size(), file_) == header.size());
   return !failed_;
+}
+
+void WavWriter::Note(bool succeeded) {
+  if (succeeded || failed_) return;
+  failed_ = true;
+  error_number_ = errno;
 }
 
 void WavWriter::Append(std::span<const std::int16_t> samples) {
@@ -55,7 +83,7 @@ void WavWriter::Append(std::span<const std::int16_t> samples) {
   for (std::size_t i = 0; i < samples.size(); ++i) {
     PutLittleEndian(&bytes_[2 * i], static_cast<std::uint16_t>(samples[i]), 2);
   }
-  failed_ |= std::fwrite(bytes_.data(), 1, bytes_.size(), file_) != bytes_.size();
+  Note(std::fwrite(bytes_.data(), 1, bytes_.size(), file_) == bytes_.size());
   sample_count_ += samples.size();
 }
 
@@ -71,12 +99,16 @@ void WavWriter::AppendSilence(std::uint64_t count) {
 
 bool WavWriter::Close(std::string* error) {
   if (!file_) return true;
-  const auto header = Header(rate_hz_, sample_count_);
-  failed_ |= std::fseek(file_, 0, SEEK_SET) != 0;
-  failed_ |= std::fwrite(header.data(), 1, header.size(), file_) != header.size();
-  failed_ |= std::fclose(file_) != 0;
+  const auto header = Header(rate_hz_, sample_count_, largest_riff_bytes_);
+  Note(std::fflush(file_) == 0);
+  Note(std::fseek(file_, 0, SEEK_SET) == 0);
+  Note(std::fwrite(header.data(), 1, header.size(), file_) == header.size());
+  Note(std::fclose(file_) == 0);
   file_ = nullptr;
-  if (failed_ && error) *error = "cannot write " + path_;
+  if (failed_ && error) {
+    *error = "cannot write " + path_ + ": " +
+             (error_number_ != 0 ? std::strerror(error_number_) : "write error");
+  }
   return !failed_;
 }
 

@@ -1,4 +1,6 @@
-// Writes 16-bit mono PCM WAV files incrementally; the header's sizes are filled in at Close.
+// Writes 16-bit mono PCM WAV files incrementally; the header's sizes are filled in at Close. A
+// file that passes the 4 GiB a RIFF header can count becomes RF64 (EBU Tech 3306): the header
+// keeps room for its ds64 chunk from the start, as a JUNK chunk that every reader skips.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,9 @@ namespace audio {
 
 class WavWriter {
  public:
-  WavWriter() = default;
+  // `largest_riff_bytes`: the most a RIFF size field may say; smaller only in tests.
+  explicit WavWriter(std::uint64_t largest_riff_bytes = 0xFFFFFFFF)
+      : largest_riff_bytes_(largest_riff_bytes) {}
   ~WavWriter();
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
@@ -20,15 +24,20 @@ class WavWriter {
   void Append(std::span<const std::int16_t> samples);
   void AppendSilence(std::uint64_t count);
   std::uint64_t sample_count() const { return sample_count_; }
-  // Finishes the header; false if anything could not be written.
+  // Finishes the header (RIFF, or RF64 when the file is too large for it); false, with the
+  // reason, if anything could not be written.
   bool Close(std::string* error);
 
  private:
+  void Note(bool succeeded);  // keeps the first failure's reason
+
+  std::uint64_t largest_riff_bytes_;
   std::FILE* file_ = nullptr;
   std::string path_;
   int rate_hz_ = 0;
   std::uint64_t sample_count_ = 0;
   bool failed_ = false;
+  int error_number_ = 0;             // the first failure's errno
   std::vector<std::uint8_t> bytes_;  // little-endian samples on their way out, kept for reuse
 };
 

@@ -114,7 +114,10 @@ bool FfmpegProcess::Start(const FfmpegLaunch& launch, std::string* error) {
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF);
+  // A group of its own: a Ctrl+C at the terminal is the recorder's to handle, which then ends
+  // the child's input so that it finishes a whole file.
+  posix_spawnattr_setpgroup(&setup.attributes, 0);
+  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(launch.program.c_str()));

@@ -15,10 +15,13 @@ void Append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& code
 
 std::optional<ScriptedKey> ParseKey(std::string_view at_text, std::string_view key_text,
                                     std::string* error) {
-  auto at = ParseMoment(at_text, false);
+  std::string reason;
+  auto at = ParseMoment(at_text, false, &reason);
   if (!at) {
-    *error = "'" + std::string(at_text) +
-             "' is not a moment for a key (seconds like 2.5 or a frame like f300)";
+    *error = reason.find("longest") != std::string::npos
+                 ? "--keys: " + reason
+                 : "'" + std::string(at_text) +
+                       "' is not a moment for a key (seconds like 2.5 or a frame like f300)";
     return std::nullopt;
   }
   ScriptedKey scripted;

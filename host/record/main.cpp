@@ -1,5 +1,6 @@
 // vornask-record: the headless recorder.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +8,26 @@
 #include "host/record/options.h"
 #include "host/record/recording.h"
 #include "sequence/program.h"
+
+namespace {
+
+volatile std::sig_atomic_t interrupt_signal = 0;
+
+void NoteInterrupt(int signal) {
+  if (interrupt_signal == 0) interrupt_signal = signal;
+}
+
+// SIGINT and SIGTERM stop the run where it is; the recording then closes its outputs.
+void CatchInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = NoteInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -25,7 +46,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   const auto start = std::chrono::steady_clock::now();
+  CatchInterrupts();
   record::Recording recording(line->recording);
+  recording.set_interrupt_flag(&interrupt_signal);
   const record::RecordingResult result = recording.Run(&ProgramEntry);
   if (!result.ran) {
     for (const std::string& message : result.errors)
@@ -37,7 +60,10 @@ int main(int argc, char** argv) {
 
   int status = result.run.exit_code;
   std::string ending = "exit " + std::to_string(result.run.exit_code);
-  if (result.run.end == pc::RunResult::End::kStopped) {
+  if (result.interrupted_by != 0) {
+    status = 128 + result.interrupted_by;
+    ending = "interrupted";
+  } else if (result.run.end == pc::RunResult::End::kStopped) {
     status = 124;
     ending = "stopped";
     if (!line->recording.until_given) {

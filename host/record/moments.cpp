@@ -6,7 +6,29 @@
 
 namespace record {
 
-std::optional<Moment> ParseMoment(std::string_view text, bool allow_end) {
+std::optional<pc::Picoseconds> ParseSeconds(std::string_view text, bool allow_zero,
+                                            std::string* error) {
+  double seconds = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (text.empty() || failure != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(seconds)) {
+    if (error) *error = "'" + std::string(text) + "' is not a number of seconds";
+    return std::nullopt;
+  }
+  if (seconds > kLongestSeconds) {
+    if (error)
+      *error = "'" + std::string(text) + "' is past the longest time, 9000000 s (104 days)";
+    return std::nullopt;
+  }
+  const auto time_ps = static_cast<pc::Picoseconds>(std::llround(seconds * 1e12));
+  if (time_ps < 0 || (time_ps == 0 && !allow_zero)) {
+    if (error) *error = "'" + std::string(text) + "' is not a time after 0";
+    return std::nullopt;
+  }
+  return time_ps;
+}
+
+std::optional<Moment> ParseMoment(std::string_view text, bool allow_end, std::string* error) {
   Moment moment;
   moment.label = std::string(text);
   if (text == "end") {
@@ -17,18 +39,19 @@ std::optional<Moment> ParseMoment(std::string_view text, bool allow_end) {
   if (!text.empty() && text[0] == 'f') {
     const std::string_view digits = text.substr(1);
     std::uint64_t frame = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), frame);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+    const auto [end, failure] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), frame);
+    if (digits.empty() || failure != std::errc() || end != digits.data() + digits.size()) {
+      if (error) *error = "'" + std::string(text) + "' is not a frame number";
       return std::nullopt;
+    }
     moment.kind = Moment::Kind::kFrame;
     moment.frame = frame;
     return moment;
   }
-  double seconds = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (!std::isfinite(seconds) || seconds < 0 || seconds > 1e7) return std::nullopt;
-  moment.time_ps = static_cast<pc::Picoseconds>(std::llround(seconds * 1e12));
+  const auto time_ps = ParseSeconds(text, true, error);
+  if (!time_ps) return std::nullopt;
+  moment.time_ps = *time_ps;
   return moment;
 }
 
@@ -38,12 +61,16 @@ std::optional<std::vector<Moment>> ParseMoments(std::string_view text, bool allo
   while (true) {
     const std::size_t comma = text.find(',');
     const std::string_view item = text.substr(0, comma);
-    auto moment = ParseMoment(item, allow_end);
+    std::string reason;
+    auto moment = ParseMoment(item, allow_end, &reason);
     if (!moment) {
-      if (error)
-        *error = "'" + std::string(item) +
-                 "' is not a moment (seconds like 2.5, a frame like f300" +
-                 (allow_end ? ", or end)" : ")");
+      if (error) {
+        *error = reason.find("longest") != std::string::npos
+                     ? reason
+                     : "'" + std::string(item) +
+                           "' is not a moment (seconds like 2.5, a frame like f300" +
+                           (allow_end ? ", or end)" : ")");
+      }
       return std::nullopt;
     }
     moments.push_back(std::move(*moment));

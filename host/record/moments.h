@@ -12,6 +12,15 @@
 
 namespace record {
 
+// The longest time any time argument may name: the picosecond count holds it, with room for what
+// a run adds to it (a key's hold, a frame's length).
+inline constexpr double kLongestSeconds = 9'000'000;
+
+// A number of seconds from 0 (or more than 0 unless `allow_zero`) up to kLongestSeconds, as
+// picoseconds; nothing, with the reason in `error` (after "is not ..."), otherwise.
+std::optional<pc::Picoseconds> ParseSeconds(std::string_view text, bool allow_zero,
+                                            std::string* error);
+
 struct Moment {
   enum class Kind { kTime, kFrame, kEnd };
   Kind kind = Kind::kTime;
@@ -20,8 +29,10 @@ struct Moment {
   std::string label;  // as typed; names the file or folder made at this moment
 };
 
-// Parses one moment; `allow_end` admits "end". Nothing if the text is not a moment.
-std::optional<Moment> ParseMoment(std::string_view text, bool allow_end);
+// Parses one moment; `allow_end` admits "end". Nothing if the text is not a moment, with the
+// reason in `error` when given.
+std::optional<Moment> ParseMoment(std::string_view text, bool allow_end,
+                                  std::string* error = nullptr);
 // Parses a comma-separated list of moments; sets `error` on the first bad one.
 std::optional<std::vector<Moment>> ParseMoments(std::string_view text, bool allow_end,
                                                 std::string* error);

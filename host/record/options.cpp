@@ -2,7 +2,6 @@
 #include "host/record/options.h"
 
 #include <charconv>
-#include <cmath>
 #include <filesystem>
 
 #include "host/record/video_command_line.h"
@@ -16,11 +15,18 @@ Runs the intro headless on the virtual PC, as fast as the host allows, and recor
                         KEY: a-z 0-9 space enter esc tab backspace f1-f12 up down left right
                         home end pgup pgdn ins del ctrl-c ctrl-break, shift+KEY ctrl+KEY alt+KEY
   --shot AT[,AT...]     PNG of the frame on display at AT (also "end"), into --out
-  --shot-indexed        with --shot, also an indexed PNG of 256-colour frames
+                        (the frame's own dots, with their 4:3 shape in a pHYs chunk)
+  --shot-size WxH       with --shot, also shot-AT-WxH.png: the frame as the window shows it
+                        at that size (4:3, sharp, black bars on the longer sides)
+  --shot-indexed        with --shot, also shot-AT-indexed.png: the frame with its palette
   --dump AT[,AT...]     machine state at AT (also "end") into a folder under --out
   --wav FILE            the sound card's output, 16-bit mono at 49,716 Hz
   --video FILE          a video of the run with its sound (.mp4, .mkv or .webm), made by ffmpeg
   --video-size WxH      the video's picture, 4:3 (default 960x720)
+  --video-fps N         a constant N frames a second, each the frame on display at its time
+                        (default: every frame the machine finished, at its own time)
+  --lossless            with --video FILE.mkv: lossless RGB (H.264 at quantiser 0), whose
+                        frames decode to exactly the --shot-size shots of the same moments
   --sheet FILE.png      a contact sheet: the frame on display every --sheet-every seconds
   --sheet-every SECONDS the contact sheet's interval in machine time (default 2)
   --out DIR             where shots and dumps go (default ./record)
@@ -28,6 +34,7 @@ Runs the intro headless on the virtual PC, as fast as the host allows, and recor
   --no-adlib            a PC without a sound card
   --dir DIR             the program's current directory (default: this directory)
   --until SECONDS       stop after this much machine time (default 600)
+Every time (AT, SECONDS) may be up to 9000000 s (104 days) of machine time.
   --log FILE            one line per interrupt call, vector change, key and exit
   --help, --version
 Exit status: the program's exit code; 124 when stopped by --until; 2 for bad options;
@@ -38,14 +45,21 @@ program crashed the machine.
 
 namespace {
 
-std::optional<double> ParseSeconds(const std::string& text) {
-  double seconds = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      !std::isfinite(seconds) || seconds <= 0 || seconds > 1e7) {
-    return std::nullopt;
+bool ParseShotSize(const std::string& text, RecordingOptions* options) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  int width = 0, height = 0;
+  const char* middle = text.data() + x;
+  const char* end = text.data() + text.size();
+  const auto [width_end, width_error] = std::from_chars(text.data(), middle, width);
+  const auto [height_end, height_error] = std::from_chars(middle + 1, end, height);
+  if (width_error != std::errc() || width_end != middle || height_error != std::errc() ||
+      height_end != end || width < 1 || height < 1 || width > 7680 || height > 4320) {
+    return false;
   }
-  return seconds;
+  options->shot_width = width;
+  options->shot_height = height;
+  return true;
 }
 
 }  // namespace
@@ -82,6 +96,15 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
       if (!moments) return std::nullopt;
       auto& into = option == "--shot" ? options.shots : options.dumps;
       into.insert(into.end(), moments->begin(), moments->end());
+    } else if (option == "--lossless") {
+      options.video.lossless = true;
+    } else if (option == "--shot-size") {
+      auto text = value();
+      if (!text) return std::nullopt;
+      if (!ParseShotSize(*text, &options)) {
+        *error = "--shot-size takes WIDTHxHEIGHT from 1x1 to 7680x4320, not '" + *text + "'";
+        return std::nullopt;
+      }
     } else if (option == "--shot-indexed") {
       options.indexed_shots = true;
     } else if (option == "--wav") {
@@ -124,17 +147,23 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     } else if (option == "--until") {
       auto text = value();
       if (!text) return std::nullopt;
-      auto seconds = ParseSeconds(*text);
-      if (!seconds) {
-        *error = "--until takes a positive number of seconds, not '" + *text + "'";
+      std::string reason;
+      const auto until_ps = ParseSeconds(*text, false, &reason);
+      if (!until_ps) {
+        *error = "--until takes a number of seconds after 0: " + reason;
         return std::nullopt;
       }
-      options.until_ps = static_cast<pc::Picoseconds>(std::llround(*seconds * 1e12));
+      options.until_ps = *until_ps;
       options.until_given = true;
     } else {
       *error = "unknown option '" + option + "'";
       return std::nullopt;
     }
+  }
+  if (options.shots.empty() && (options.shot_width > 0 || options.indexed_shots)) {
+    *error =
+        std::string(options.indexed_shots ? "--shot-indexed" : "--shot-size") + " needs --shot";
+    return std::nullopt;
   }
   if (!CheckVideoOptions(options, error)) return std::nullopt;
   return line;

@@ -7,6 +7,8 @@
 
 #include "host/common/png_file.h"
 #include "host/record/machine_dump.h"
+#include "host/record/output_paths.h"
+#include "host/record/video_scaling.h"
 #include "pc/adlib/opl_timing.h"
 #include "pc/build_machine.h"
 #include "pc/vga/vga.h"
@@ -42,6 +44,11 @@ bool Recording::EnsureOutDirectory() {
 
 RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
   RecordingResult result;
+  result.errors = CheckOutputPaths(options_);
+  if (!result.errors.empty()) {
+    result.ran = false;
+    return result;
+  }
   std::unique_ptr<pc::Machine> machine = pc::BuildMachine(options_.profile);
   machine_ = machine.get();
   std::string error;
@@ -72,8 +79,12 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
 
   char ended[64];
   std::snprintf(ended, sizeof ended, "%.3f s", pc::ToSeconds(result.machine_time_ps));
+  result.interrupted_by = interrupted_by_;
+  // An interrupted run has no later moments; that is no failure.
+  const bool interrupted = interrupted_by_ != 0;
   for (const Moment& shot : options_.shots) {
     if (shot.kind != Moment::Kind::kEnd) {
+      if (interrupted) continue;
       Fail("no shot at " + shot.label + ": the run ended at " + ended);
     } else if (kept_frame_) {
       TakeShot(shot, *kept_frame_);
@@ -84,7 +95,7 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
   for (const Moment& dump : options_.dumps) {
     if (dump.kind == Moment::Kind::kEnd) {
       TakeDump(dump);
-    } else {
+    } else if (!interrupted) {
       Fail("no dump at " + dump.label + ": the run ended at " + ended);
     }
   }
@@ -126,7 +137,14 @@ void Recording::ScheduleKey(const ScriptedKey& key, pc::Picoseconds at_ps) {
   machine_->keyboard().Schedule(at_ps + kKeyHoldTime, key.release);
 }
 
+void Recording::StopIfInterrupted() {
+  if (interrupt_flag_ == nullptr || *interrupt_flag_ == 0 || interrupted_by_ != 0) return;
+  interrupted_by_ = *interrupt_flag_;
+  machine_->RequestStop("interrupted");
+}
+
 pc::Picoseconds Recording::RunUntil(pc::Picoseconds now_ps) {
+  StopIfInterrupted();
   pc::Picoseconds next_ps = pc::kNever;
   // Shots and dumps fall due at their own times; each is taken once, when its time is reached.
   auto due = [&](const Moment& moment) {
@@ -162,6 +180,7 @@ pc::Picoseconds Recording::RunUntil(pc::Picoseconds now_ps) {
 }
 
 void Recording::OnFrame(const pc::Frame& frame) {
+  StopIfInterrupted();
   ++frames_;
   if (video_) video_->OnFrame(frame);
   if (sheet_) sheet_->OnFrame(frame);
@@ -194,6 +213,7 @@ void Recording::OnFrame(const pc::Frame& frame) {
 }
 
 void Recording::OnSamples(std::span<const std::int16_t> samples) {
+  StopIfInterrupted();
   if (!options_.wav_path.empty()) wav_.Append(samples);
   if (video_) video_->OnSamples(samples);
 }
@@ -212,6 +232,18 @@ void Recording::TakeShot(const Moment& moment, const pc::Frame& frame) {
   std::string error;
   if (!image::WriteFramePng(path, frame.width, frame.height, frame.pixels, aspect, &error))
     Fail(error);
+  if (options_.shot_width > 0) {
+    const std::string size =
+        std::to_string(options_.shot_width) + "x" + std::to_string(options_.shot_height);
+    const std::string rendered_path =
+        (options_.out_directory / ("shot-" + moment.label + "-" + size + ".png")).string();
+    const std::vector<std::uint32_t> rendered =
+        RenderAsWindow(frame, options_.shot_width, options_.shot_height);
+    if (!image::WriteFramePng(rendered_path, options_.shot_width, options_.shot_height, rendered,
+                              image::PixelAspect{1, 1}, &error)) {
+      Fail(error);
+    }
+  }
   if (options_.indexed_shots) {
     const std::string indexed_path =
         (options_.out_directory / ("shot-" + moment.label + "-indexed.png")).string();

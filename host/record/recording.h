@@ -3,6 +3,7 @@
 // at its time limit. It never sleeps.
 #pragma once
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -27,6 +28,9 @@ struct RecordingOptions {
   std::vector<Moment> shots;
   std::vector<Moment> dumps;
   bool indexed_shots = false;
+  // With each shot, the picture as the window shows it at this size (0: none).
+  int shot_width = 0;
+  int shot_height = 0;
   std::string wav_path;
   std::string log_path;
   VideoOptions video;
@@ -42,6 +46,7 @@ struct RecordingResult {
   pc::Picoseconds machine_time_ps = 0;
   std::vector<std::string> errors;  // outputs that could not be written
   bool ran = true;                  // false when an output could not even be begun
+  int interrupted_by = 0;           // the signal that stopped the run, if one did
 };
 
 class Recording : public pc::MachineObserver, public pc::TimedDevice {
@@ -49,10 +54,16 @@ class Recording : public pc::MachineObserver, public pc::TimedDevice {
   explicit Recording(RecordingOptions options);
   ~Recording() override;
 
-  // Builds the machine and runs the program on it to its end.
+  // Builds the machine and runs the program on it to its end. Before anything runs, every
+  // output's path is checked.
   RecordingResult Run(pc::Machine::ProgramEntry entry);
+  // A flag a signal handler sets to the signal's number: the run stops at once and every output
+  // is closed as a shorter whole file.
+  void set_interrupt_flag(const volatile std::sig_atomic_t* flag) { interrupt_flag_ = flag; }
 
   void OnFrame(const pc::Frame& frame) override;
+  // The video's picture rescales only the rows a frame changed.
+  bool WantsChangedRows() const override { return video_ != nullptr; }
   void OnSamples(std::span<const std::int16_t> samples) override;
   void OnLog(std::string_view line) override;
   pc::Picoseconds RunUntil(pc::Picoseconds now_ps) override;
@@ -64,6 +75,7 @@ class Recording : public pc::MachineObserver, public pc::TimedDevice {
   void TakeDump(const Moment& moment);
   void Fail(const std::string& message);
   bool EnsureOutDirectory();
+  void StopIfInterrupted();
 
   RecordingOptions options_;
   pc::Machine* machine_ = nullptr;
@@ -74,6 +86,8 @@ class Recording : public pc::MachineObserver, public pc::TimedDevice {
   std::optional<pc::Frame> kept_frame_;  // the frame on display, kept only when a shot is near
   std::uint64_t frames_ = 0;
   std::vector<std::string> errors_;
+  const volatile std::sig_atomic_t* interrupt_flag_ = nullptr;
+  int interrupted_by_ = 0;
 };
 
 }  // namespace record

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "host/record/moments.h"
 #include "host/record/video_format.h"
 
 namespace record {
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kSmallestVideoWidth = 160;
 constexpr int kLargestVideoWidth = 3840;
+constexpr int kMostFramesPerSecond = 240;
 
 std::optional<int> ParseWholeNumber(std::string_view text) {
   int number = 0;
@@ -47,8 +49,8 @@ bool NamesAFolder(const std::string& path) {
 }  // namespace
 
 bool IsVideoOption(const std::string& option) {
-  return option == "--video" || option == "--video-size" || option == "--sheet" ||
-         option == "--sheet-every";
+  return option == "--video" || option == "--video-size" || option == "--video-fps" ||
+         option == "--sheet" || option == "--sheet-every";
 }
 
 bool ParseVideoOption(const std::string& option, const std::string& value,
@@ -61,6 +63,14 @@ bool ParseVideoOption(const std::string& option, const std::string& value,
     options->video.path = value;
   } else if (option == "--video-size") {
     return ParseVideoSize(value, &options->video, error);
+  } else if (option == "--video-fps") {
+    const auto rate = ParseWholeNumber(value);
+    if (!rate || *rate < 1 || *rate > kMostFramesPerSecond) {
+      *error = "--video-fps takes a whole number of frames a second from 1 to " +
+               std::to_string(kMostFramesPerSecond) + ", not '" + value + "'";
+      return false;
+    }
+    options->video.frames_per_second = *rate;
   } else if (option == "--sheet") {
     std::string extension = std::filesystem::path(value).extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -70,14 +80,14 @@ bool ParseVideoOption(const std::string& option, const std::string& value,
     }
     options->sheet.path = value;
   } else if (option == "--sheet-every") {
-    double seconds = 0;
-    const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-    if (value.empty() || failure != std::errc() || end != value.data() + value.size() ||
-        !std::isfinite(seconds) || seconds < 0.001 || seconds > 1e7) {
-      *error = "--sheet-every takes a number of seconds of at least 0.001, not '" + value + "'";
+    std::string reason;
+    const auto every_ps = ParseSeconds(value, false, &reason);
+    if (!every_ps || *every_ps < pc::Milliseconds(1)) {
+      *error = "--sheet-every takes a number of seconds of at least 0.001, not '" + value + "'" +
+               (reason.find("longest") != std::string::npos ? ": " + reason : "");
       return false;
     }
-    options->sheet.every_ps = static_cast<pc::Picoseconds>(std::llround(seconds * 1e12));
+    options->sheet.every_ps = *every_ps;
     options->sheet.every_given = true;
   }
   return true;
@@ -86,6 +96,14 @@ bool ParseVideoOption(const std::string& option, const std::string& value,
 bool CheckVideoOptions(const RecordingOptions& options, std::string* error) {
   if (options.video.path.empty() && options.video.size_given) {
     *error = "--video-size needs --video";
+    return false;
+  }
+  if (options.video.path.empty() && options.video.frames_per_second > 0) {
+    *error = "--video-fps needs --video";
+    return false;
+  }
+  if (options.video.lossless && ContainerForPath(options.video.path) != VideoContainer::kMatroska) {
+    *error = "--lossless needs --video with a .mkv file";
     return false;
   }
   if (options.sheet.path.empty() && options.sheet.every_given) {

@@ -1,5 +1,6 @@
 // Codec choices: H.264 with AAC for .mp4 and with FLAC for .mkv, VP9 and Opus for .webm; the
-// picture comes as 4:2:0 BT.709, tagged so that every player shows the colours the machine made.
+// picture comes as 4:2:0 BT.709, tagged so that every player shows the colours the machine made,
+// or, lossless, as RGB into H.264's RGB form.
 #include "host/record/video_format.h"
 
 #include <algorithm>
@@ -69,28 +70,38 @@ std::string SoundFileName(VideoContainer container) {
   return std::string("sound") + NamesOf(container).sound_extension;
 }
 
-std::vector<std::string> PictureArguments(VideoContainer container, int width, int height,
+std::vector<std::string> PictureArguments(VideoContainer container, const PictureCoding& coding,
                                           const std::filesystem::path& picture) {
-  const std::vector<std::string> input = {
-      "-f",          "rawvideo",
-      "-pix_fmt",    "yuv420p",
-      "-video_size", std::to_string(width) + "x" + std::to_string(height),
-      "-framerate",  std::to_string(kVideoFramesPerSecond),
-      "-i",          "pipe:0",
-      "-an"};
+  const std::vector<std::string> input = {"-f", "matroska", "-i", "pipe:0", "-an"};
+  // Each picture keeps its microsecond timestamp through the encoder, or lands on the grid of a
+  // constant rate; MP4 keeps microseconds too, Matroska and WebM milliseconds.
+  std::vector<std::string> timing;
+  if (coding.frames_per_second > 0) {
+    timing = {"-fps_mode", "cfr", "-r", std::to_string(coding.frames_per_second)};
+  } else {
+    timing = {"-fps_mode", "passthrough", "-enc_time_base", "1:1000000"};
+    if (container == VideoContainer::kMp4)
+      timing.insert(timing.end(), {"-video_track_timescale", "1000000"});
+  }
   const std::vector<std::string> colours = {"-colorspace", "bt709", "-color_primaries", "bt709",
                                             "-color_trc",  "bt709", "-color_range",     "tv"};
   // The fastest settings: this flat, pixel-sharp content still makes small files with them.
   std::vector<std::string> codec;
-  if (container == VideoContainer::kWebm) {
+  if (coding.lossless) {
+    // H.264 on the RGB planes at quantiser 0: every byte of the picture comes back.
+    codec = {"-c:v", "libx264rgb", "-preset", "ultrafast", "-qp", "0"};
+  } else if (container == VideoContainer::kWebm) {
     codec = {"-c:v", "libvpx-vp9",    "-deadline", "realtime", "-cpu-used", "8",    "-row-mt",
              "1",    "-tile-columns", "1",         "-crf",     "24",        "-b:v", "0"};
   } else {
     codec = {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18"};
   }
-  codec.insert(codec.end(),
-               {"-threads", EncoderThreads(), "-g", std::to_string(2 * kVideoFramesPerSecond)});
-  return Join({input, colours, codec, Output(NamesOf(container).muxer, picture)});
+  // A key frame about every two seconds.
+  codec.insert(codec.end(), {"-threads", EncoderThreads(), "-g", "120"});
+  if (coding.lossless) {
+    return Join({input, timing, codec, Output(NamesOf(container).muxer, picture)});
+  }
+  return Join({input, timing, colours, codec, Output(NamesOf(container).muxer, picture)});
 }
 
 std::vector<std::string> SoundArguments(VideoContainer container, int rate_hz,
@@ -115,14 +126,18 @@ std::vector<std::string> SoundArguments(VideoContainer container, int rate_hz,
   return Join({input, codec, Output(NamesOf(container).sound_muxer, sound)});
 }
 
-std::vector<std::string> MuxArguments(VideoContainer container,
+std::vector<std::string> MuxArguments(VideoContainer container, const PictureCoding& coding,
                                       const std::filesystem::path& picture,
                                       const std::filesystem::path& sound,
                                       const std::filesystem::path& output) {
   const std::vector<std::string> inputs = {
       "-i", picture.string(), "-i", sound.string(), "-map", "0:v:0", "-map", "1:a:0", "-c", "copy"};
   std::vector<std::string> layout;
-  if (container == VideoContainer::kMp4) layout = {"-movflags", "+faststart"};
+  if (container == VideoContainer::kMp4) {
+    layout = {"-movflags", "+faststart"};
+    if (coding.frames_per_second == 0)
+      layout.insert(layout.end(), {"-video_track_timescale", "1000000"});
+  }
   return Join({inputs, layout, Output(NamesOf(container).muxer, output)});
 }
 

@@ -12,7 +12,11 @@ namespace record {
 
 enum class VideoContainer { kMp4, kMatroska, kWebm };
 
-inline constexpr int kVideoFramesPerSecond = 60;
+// How the picture is coded: at each frame's own time or a constant rate, lossy or lossless.
+struct PictureCoding {
+  int frames_per_second = 0;  // 0: each picture at its own timestamp
+  bool lossless = false;
+};
 
 // By the file's extension (.mp4, .mkv, .webm, in any case); nothing for any other.
 std::optional<VideoContainer> ContainerForPath(const std::filesystem::path& path);
@@ -21,9 +25,9 @@ std::optional<VideoContainer> ContainerForPath(const std::filesystem::path& path
 std::string PictureFileName(VideoContainer container);
 std::string SoundFileName(VideoContainer container);
 
-// Raw I420 frames (BT.709, limited range) of width x height at 60 a second on standard input,
-// encoded into `picture`.
-std::vector<std::string> PictureArguments(VideoContainer container, int width, int height,
+// Raw pictures in a Matroska stream on standard input (see raw_picture_stream.h), encoded into
+// `picture`: I420 (BT.709, limited range) for lossy codecs, RGB for the lossless one.
+std::vector<std::string> PictureArguments(VideoContainer container, const PictureCoding& coding,
                                           const std::filesystem::path& picture);
 
 // Raw mono 16-bit samples at `rate_hz` on standard input, encoded into `sound`.
@@ -31,7 +35,7 @@ std::vector<std::string> SoundArguments(VideoContainer container, int rate_hz,
                                         const std::filesystem::path& sound);
 
 // The encoded picture and sound, unchanged, in one file.
-std::vector<std::string> MuxArguments(VideoContainer container,
+std::vector<std::string> MuxArguments(VideoContainer container, const PictureCoding& coding,
                                       const std::filesystem::path& picture,
                                       const std::filesystem::path& sound,
                                       const std::filesystem::path& output);

@@ -16,6 +16,7 @@ void FrameQueue::Push(const pc::Frame& frame) {
   copy.width = frame.width;
   copy.height = frame.height;
   copy.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+  copy.rows_changed.assign(frame.rows_changed.begin(), frame.rows_changed.end());
   copy.number = frame.number;
   copy.time_ps = frame.time_ps;
   {

@@ -1,18 +1,13 @@
-// Nearest-neighbour scaling by pixel centres with the BT.709 conversion, and the area mean of box
-// filtering.
+// The video's picture through the sharp scaler with the BT.709 conversion, and the area mean of
+// box filtering.
 #include "host/record/video_scaling.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace record {
 namespace {
-
-// The source index whose pixel holds the centre of output pixel `index`.
-int NearestSource(int index, int source_size, int size) {
-  const auto centre = (2 * static_cast<std::int64_t>(index) + 1) * source_size / (2 * size);
-  return static_cast<int>(std::min<std::int64_t>(centre, source_size - 1));
-}
 
 bool HasPixels(const pc::Frame& frame) {
   return frame.width > 0 && frame.height > 0 &&
@@ -53,120 +48,95 @@ YuvLevels ToYuv(std::uint32_t rgb) {
           static_cast<std::uint8_t>(RedDifference(r, g, b))};
 }
 
-NearestScaler::NearestScaler(int width, int height) : picture_(width, height) {}
+VideoPicture::VideoPicture(int width, int height, RawPictureFormat format)
+    : width_(width),
+      height_(height),
+      format_(format),
+      rgb_(static_cast<std::size_t>(width) * height, 0),
+      yuv_(format == RawPictureFormat::kI420 ? width : 0,
+           format == RawPictureFormat::kI420 ? height : 0) {}
 
-void NearestScaler::MapColumns(int source_width) {
-  if (source_width == source_width_) return;
-  source_width_ = source_width;
-  source_columns_.resize(static_cast<std::size_t>(picture_.width));
-  for (int x = 0; x < picture_.width; ++x)
-    source_columns_[x] = NearestSource(x, source_width, picture_.width);
+std::span<const std::uint8_t> VideoPicture::bytes() const {
+  static_assert(std::endian::native == std::endian::little, "0x00RRGGBB words as B, G, R, 0");
+  if (format_ == RawPictureFormat::kI420) return yuv_.bytes();
+  return {reinterpret_cast<const std::uint8_t*>(rgb_.data()), rgb_.size() * sizeof(std::uint32_t)};
 }
 
-void NearestScaler::ConvertRow(const pc::Frame& frame, int row) {
-  const auto start = static_cast<std::size_t>(row) * frame.width;
-  // Plain pointers, so that the stores are not taken to touch the vectors themselves.
-  const std::uint32_t* in = frame.pixels.data() + start;
-  std::uint8_t* luma = source_luma_.data() + start;
-  std::uint8_t* blue = source_blue_.data() + start;
-  std::uint8_t* red = source_red_.data() + start;
-  // Runs of one colour are the rule (text cells, doubled pixels): each run is converted once.
-  std::uint32_t run_colour = ~std::uint32_t{0};
-  YuvLevels run_levels{};
-  for (int i = 0; i < frame.width; ++i) {
-    if (in[i] != run_colour) {
-      run_colour = in[i];
-      run_levels = ToYuv(run_colour);
-    }
-    luma[i] = run_levels.y;
-    blue[i] = run_levels.cb;
-    red[i] = run_levels.cr;
-  }
-}
-
-bool NearestScaler::FindChangedRows(const pc::Frame& frame) {
-  const auto width = static_cast<std::size_t>(frame.width);
-  const auto size = width * frame.height;
-  if (frame.width != last_width_ || frame.height != last_height_) {
-    last_width_ = frame.width;
-    last_height_ = frame.height;
-    last_pixels_.assign(frame.pixels.begin(),
-                        frame.pixels.begin() + static_cast<std::ptrdiff_t>(size));
-    changed_rows_.assign(static_cast<std::size_t>(frame.height), 1);
-    source_luma_.resize(size);
-    source_blue_.resize(size);
-    source_red_.resize(size);
-    MapColumns(frame.width);
-    return true;
-  }
-  bool any = false;
-  for (int row = 0; row < frame.height; ++row) {
-    const std::uint32_t* now = frame.pixels.data() + row * width;
-    std::uint32_t* before = last_pixels_.data() + row * width;
-    const bool changed = std::memcmp(now, before, width * sizeof *now) != 0;
-    if (changed) std::memcpy(before, now, width * sizeof *now);
-    changed_rows_[row] = changed;
-    any |= changed;
-  }
-  return any;
-}
-
-void NearestScaler::Scale(const pc::Frame& frame) {
-  const int width = picture_.width;
-  const int height = picture_.height;
+void VideoPicture::Show(const pc::Frame& frame) {
   if (!HasPixels(frame)) {
-    picture_ = YuvPicture(width, height);
-    last_width_ = last_height_ = 0;
+    scaler_.reset();
+    std::fill(rgb_.begin(), rgb_.end(), 0);
+    ConvertRows({0, height_});
     return;
   }
-  // Only the rows that differ from the last frame's are converted and scaled again: a text
-  // screen changes in its cursor line, the intro in its animated band.
-  if (!FindChangedRows(frame)) return;
-  for (int row = 0; row < frame.height; ++row) {
-    if (changed_rows_[row]) ConvertRow(frame, row);
+  if (!scaler_ || scaler_->source_width() != frame.width ||
+      scaler_->source_height() != frame.height) {
+    scaler_.emplace(frame.width, frame.height, width_, height_);
+    scaler_->Scale(frame.pixels.data(), rgb_.data(), width_);
+    ConvertRows({0, height_});
+    return;
   }
+  // Without the frame's changed rows every row counts as changed.
+  std::vector<std::uint8_t> all;
+  std::span<const std::uint8_t> changed = frame.rows_changed;
+  if (changed.size() != static_cast<std::size_t>(frame.height)) {
+    all.assign(static_cast<std::size_t>(frame.height), 1);
+    changed = all;
+  }
+  ConvertRows(scaler_->ScaleChangedRows(frame.pixels.data(), changed, rgb_.data(), width_));
+}
 
-  const auto luma_size = static_cast<std::size_t>(width) * height;
-  std::uint8_t* luma = picture_.planes.data();
+void VideoPicture::ConvertRows(host::RowSpan rows) {
+  if (format_ != RawPictureFormat::kI420 || rows.empty()) return;
+  const auto luma_size = static_cast<std::size_t>(width_) * height_;
+  std::uint8_t* luma = yuv_.planes.data();
   std::uint8_t* blue = luma + luma_size;
   std::uint8_t* red = blue + luma_size / 4;
-  const int* columns = source_columns_.data();
-  int previous_source_row = -1;
-  for (int y = 0; y < height; ++y) {
-    const int source_row = NearestSource(y, frame.height, height);
-    const bool doubled = source_row == previous_source_row;
-    previous_source_row = source_row;
-    if (!changed_rows_[source_row]) continue;
-    std::uint8_t* out = luma + static_cast<std::size_t>(y) * width;
-    if (doubled) {
-      std::memcpy(out, out - width, static_cast<std::size_t>(width));
-      continue;
+  // Runs of one colour are the rule (text cells, wide dots): each run is converted once.
+  std::uint32_t run_colour = ~std::uint32_t{0};
+  YuvLevels run_levels{};
+  auto levels_of = [&](std::uint32_t colour) {
+    if (colour != run_colour) {
+      run_colour = colour;
+      run_levels = ToYuv(colour);
     }
-    const std::uint8_t* in =
-        source_luma_.data() + static_cast<std::size_t>(source_row) * frame.width;
-    for (int x = 0; x < width; ++x) out[x] = in[columns[x]];
+    return run_levels;
+  };
+  for (int y = rows.first; y < rows.end; ++y) {
+    const std::uint32_t* in = rgb_.data() + static_cast<std::size_t>(y) * width_;
+    std::uint8_t* out = luma + static_cast<std::size_t>(y) * width_;
+    for (int x = 0; x < width_; ++x) out[x] = levels_of(in[x]).y;
   }
-  // Each chroma sample is the mean of the four output pixels it covers.
-  const int chroma_width = width / 2;
-  for (int cy = 0; cy < height / 2; ++cy) {
-    const int upper_row = NearestSource(2 * cy, frame.height, height);
-    const int lower_row = NearestSource(2 * cy + 1, frame.height, height);
-    if (!changed_rows_[upper_row] && !changed_rows_[lower_row]) continue;
-    const std::size_t upper = static_cast<std::size_t>(upper_row) * frame.width;
-    const std::size_t lower = static_cast<std::size_t>(lower_row) * frame.width;
-    for (int plane = 0; plane < 2; ++plane) {
-      const std::uint8_t* levels = plane == 0 ? source_blue_.data() : source_red_.data();
-      const std::uint8_t* top = levels + upper;
-      const std::uint8_t* bottom = levels + lower;
-      std::uint8_t* out = (plane == 0 ? blue : red) + static_cast<std::size_t>(cy) * chroma_width;
-      for (int cx = 0; cx < chroma_width; ++cx) {
-        const int left = columns[2 * cx];
-        const int right = columns[2 * cx + 1];
-        out[cx] = static_cast<std::uint8_t>(
-            (top[left] + top[right] + bottom[left] + bottom[right] + 2) >> 2);
+  // Each chroma sample is the mean of the four pixels it covers.
+  const int chroma_width = width_ / 2;
+  for (int cy = rows.first / 2; cy < (rows.end + 1) / 2; ++cy) {
+    const std::uint32_t* top = rgb_.data() + static_cast<std::size_t>(2 * cy) * width_;
+    const std::uint32_t* bottom = top + width_;
+    std::uint8_t* out_blue = blue + static_cast<std::size_t>(cy) * chroma_width;
+    std::uint8_t* out_red = red + static_cast<std::size_t>(cy) * chroma_width;
+    for (int cx = 0; cx < chroma_width; ++cx) {
+      int sum_blue = 2;
+      int sum_red = 2;
+      for (const std::uint32_t colour :
+           {top[2 * cx], top[2 * cx + 1], bottom[2 * cx], bottom[2 * cx + 1]}) {
+        const YuvLevels levels = levels_of(colour);
+        sum_blue += levels.cb;
+        sum_red += levels.cr;
       }
+      out_blue[cx] = static_cast<std::uint8_t>(sum_blue >> 2);
+      out_red[cx] = static_cast<std::uint8_t>(sum_red >> 2);
     }
   }
+}
+
+std::vector<std::uint32_t> RenderAsWindow(const pc::Frame& frame, int width, int height) {
+  std::vector<std::uint32_t> output(static_cast<std::size_t>(width) * height, 0);
+  const host::PictureRect place = host::PlaceFourByThree(width, height);
+  if (!HasPixels(frame) || place.width <= 0 || place.height <= 0) return output;
+  host::SharpScaler(frame.width, frame.height, place.width, place.height)
+      .Scale(frame.pixels.data(),
+             output.data() + static_cast<std::ptrdiff_t>(place.y) * width + place.x, width);
+  return output;
 }
 
 void ScaleBox(const pc::Frame& frame, int width, int height, std::span<std::uint8_t> rgb) {

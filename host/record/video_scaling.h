@@ -1,12 +1,15 @@
-// Frames of the machine turned into pictures of another size: nearest-neighbour into the video's
-// 4:2:0 YUV planes (sharp pixels, and no colour conversion left for the encoder to do), and
+// Frames of the machine turned into pictures of another size: sharp into the video's picture
+// (with the 4:2:0 YUV conversion for lossy codecs done here, not left to the encoder), and
 // box-filtered into RGB for thumbnails (legible text at a third of the size).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "host/common/sharp_scaler.h"
+#include "host/record/raw_picture_stream.h"
 #include "pc/core/observer.h"
 
 namespace record {
@@ -28,33 +31,32 @@ struct YuvLevels {
 };
 YuvLevels ToYuv(std::uint32_t rgb);
 
-// Scales frames to a fixed size into a picture of its own, black until the first frame.
-class NearestScaler {
+// The video's picture: the frame on display through the window's sharp scaler, as RGB (the
+// lossless form, 0x00RRGGBB words) or converted to I420. Only the rows a frame changed are
+// scaled and converted again: a text screen changes in its cursor line, the intro in its band.
+class VideoPicture {
  public:
-  NearestScaler(int width, int height);
-  // Makes the picture show `frame`; a frame without pixels gives black.
-  void Scale(const pc::Frame& frame);
-  const YuvPicture& picture() const { return picture_; }
+  VideoPicture(int width, int height, RawPictureFormat format);
+  // Makes the picture show `frame` (its rows_changed, when given, say what it changed since the
+  // frame shown before); a frame without pixels gives black.
+  void Show(const pc::Frame& frame);
+  // The picture in its format.
+  std::span<const std::uint8_t> bytes() const;
 
  private:
-  void MapColumns(int source_width);
-  // Marks the rows that differ from the last frame's and keeps them; false if none does.
-  bool FindChangedRows(const pc::Frame& frame);
-  void ConvertRow(const pc::Frame& frame, int row);
+  void ConvertRows(host::RowSpan rows);
 
-  YuvPicture picture_;
-  int source_width_ = -1;
-  std::vector<int> source_columns_;  // by output column
-  // The last frame's pixels, and which rows of this frame differ from them.
-  int last_width_ = 0;
-  int last_height_ = 0;
-  std::vector<std::uint32_t> last_pixels_;
-  std::vector<std::uint8_t> changed_rows_;
-  // The frame's pixels converted, plane by plane.
-  std::vector<std::uint8_t> source_luma_;
-  std::vector<std::uint8_t> source_blue_;
-  std::vector<std::uint8_t> source_red_;
+  int width_;
+  int height_;
+  RawPictureFormat format_;
+  std::optional<host::SharpScaler> scaler_;
+  std::vector<std::uint32_t> rgb_;
+  YuvPicture yuv_;
 };
+
+// The frame as the window shows it in an output of width x height: the largest 4:3 rectangle,
+// centred, through the sharp scaler, black around it (0x00RRGGBB pixels).
+std::vector<std::uint32_t> RenderAsWindow(const pc::Frame& frame, int width, int height);
 
 // Each output pixel is the mean of the source pixels its area covers. `rgb` holds width x height
 // x 3 bytes.

@@ -50,7 +50,8 @@ bool StagedFile::Create(const std::filesystem::path& final_path, std::string* er
   final_path_ = final_path;
   std::filesystem::path folder = final_path.parent_path();
   if (folder.empty()) folder = ".";
-  std::vector<char> name = Template(folder / (final_path.filename().string() + ".partial-XXXXXX"));
+  // A short name of its own, so that any name the final file may have still leaves room for it.
+  std::vector<char> name = Template(folder / ".vornask-partial-XXXXXX");
   const int fd = mkstemp(name.data());
   if (fd < 0) {
     *error = "cannot create a file in " + folder.string() + ": " + std::strerror(errno);

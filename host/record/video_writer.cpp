@@ -1,7 +1,10 @@
-// Frames onto the 60 Hz grid and into the picture encoder's pipe, samples into the sound
-// encoder's; the mux and the rename at the end.
+// Frames at their own times (or onto a constant rate's grid) into the picture encoder's pipe,
+// samples into the sound encoder's; the mux and the rename at the end.
 #include "host/record/video_writer.h"
 
+#include <algorithm>
+
+#include "host/record/raw_picture_stream.h"
 #include "pc/adlib/opl_timing.h"
 
 namespace record {
@@ -22,11 +25,12 @@ VideoWriter::VideoWriter(VideoOptions options, std::optional<pc::Picoseconds> ex
     : options_(std::move(options)),
       container_(ContainerForPath(options_.path).value_or(VideoContainer::kMatroska)),
       frames_(kQueuedFrames),
-      scaler_(options_.width, options_.height),
+      picture_(options_.width, options_.height,
+               options_.lossless ? RawPictureFormat::kBgr0 : RawPictureFormat::kI420),
       progress_(expected_total_ps, stderr) {}
 
-pc::Picoseconds VideoWriter::OutputFrameTime(std::uint64_t k) {
-  return pc::EventTime(static_cast<std::int64_t>(k), 1, kVideoFramesPerSecond);
+pc::Picoseconds VideoWriter::OutputFrameTime(std::uint64_t k, int frames_per_second) {
+  return pc::EventTime(static_cast<std::int64_t>(k), 1, frames_per_second);
 }
 
 bool VideoWriter::Start(std::string* error) {
@@ -36,8 +40,11 @@ bool VideoWriter::Start(std::string* error) {
     return false;
   }
   FfmpegLaunch picture;
-  picture.arguments = PictureArguments(container_, options_.width, options_.height,
-                                       scratch_.path() / PictureFileName(container_));
+  PictureCoding coding;
+  coding.frames_per_second = options_.frames_per_second;
+  coding.lossless = options_.lossless;
+  picture.arguments =
+      PictureArguments(container_, coding, scratch_.path() / PictureFileName(container_));
   picture.feed_standard_input = true;
   picture.log_path = scratch_.path() / "picture.log";
   FfmpegLaunch sound;
@@ -64,21 +71,41 @@ void VideoWriter::StopScaling() {
 }
 
 void VideoWriter::ScaleAndSend() {
+  const std::vector<std::uint8_t> header =
+      RawPictureStreamHeader(options_.width, options_.height,
+                             options_.lossless ? RawPictureFormat::kBgr0 : RawPictureFormat::kI420);
+  if (!picture_encoder_.Write(header)) picture_failed_ = true;
+  const bool constant_rate = options_.frames_per_second > 0;
+  if (!constant_rate) Send(0);  // nothing on display yet
   while (const pc::Frame* frame = frames_.Pop()) {
-    // Output frames before this frame's end still show the one before it.
-    EmitBefore(frame->time_ps);
-    if (!picture_failed_) scaler_.Scale(*frame);
+    // At a constant rate, output frames before this frame's end still show the one before it.
+    if (constant_rate) EmitBefore(frame->time_ps);
+    if (picture_failed_) continue;
+    picture_.Show(*frame);
+    if (!constant_rate) Send(frame->time_ps);
   }
 }
 
+void VideoWriter::Send(pc::Picoseconds time_ps) {
+  if (picture_failed_) return;
+  // Timestamps in microseconds, each after the one before.
+  const std::int64_t time_us =
+      std::max(time_ps / pc::kPicosecondsPerMicrosecond, last_sent_us_ + 1);
+  last_sent_us_ = time_us;
+  const std::span<const std::uint8_t> bytes = picture_.bytes();
+  if (!picture_encoder_.Write(RawPictureHeader(time_us, bytes.size())) ||
+      !picture_encoder_.Write(bytes)) {
+    picture_failed_ = true;  // Finish reports why
+    return;
+  }
+  progress_.Update(time_ps);
+}
+
 void VideoWriter::EmitBefore(pc::Picoseconds time_ps) {
-  while (!picture_failed_ && OutputFrameTime(next_output_frame_) < time_ps) {
-    if (!picture_encoder_.Write(scaler_.picture().bytes())) {
-      picture_failed_ = true;  // Finish reports why
-      return;
-    }
+  const int rate = options_.frames_per_second;
+  while (!picture_failed_ && OutputFrameTime(next_output_frame_, rate) < time_ps) {
+    Send(OutputFrameTime(next_output_frame_, rate));
     ++next_output_frame_;
-    progress_.Update(OutputFrameTime(next_output_frame_));
   }
 }
 
@@ -103,7 +130,7 @@ void VideoWriter::SendSound() {
 
 bool VideoWriter::Finish(pc::Picoseconds end_ps, std::string* error) {
   StopScaling();
-  EmitBefore(end_ps);
+  if (options_.frames_per_second > 0) EmitBefore(end_ps);
   // The sound covers the whole run, as the recorder's WAV does: silence where no card played.
   const auto expected = static_cast<std::uint64_t>(
       static_cast<pc::WideInteger>(end_ps) * pc::kOplSampleRateHz / pc::kPicosecondsPerSecond);
@@ -127,7 +154,10 @@ bool VideoWriter::Finish(pc::Picoseconds end_ps, std::string* error) {
   }
   progress_.Finish(end_ps, "");
   FfmpegLaunch mux;
-  mux.arguments = MuxArguments(container_, scratch_.path() / PictureFileName(container_),
+  PictureCoding coding;
+  coding.frames_per_second = options_.frames_per_second;
+  coding.lossless = options_.lossless;
+  mux.arguments = MuxArguments(container_, coding, scratch_.path() / PictureFileName(container_),
                                scratch_.path() / SoundFileName(container_), output_.staging_path());
   mux.log_path = scratch_.path() / "mux.log";
   if (!RunFfmpeg(mux, &reason) || !output_.Commit(&reason)) {

@@ -1,7 +1,9 @@
-// The video of a run, made by child ffmpegs while the run goes: a steady 60 Hz picture in which
-// output frame k shows the last machine frame finished by k / 60 s (so 57.3 Hz and 70.09 Hz
-// modes both keep their timing), and the sound card's output, each encoded from its own pipe and
-// put together once the run has ended. The file appears under its name only when it is complete.
+// The video of a run, made by child ffmpegs while the run goes: every frame the machine finished,
+// shown from the moment it was finished (a variable rate: 57.3 Hz and 70.09 Hz modes each at
+// their own), after a black picture from 0 on; or, for players that need one, a constant rate in
+// which output frame k shows the last frame finished by k / rate. With it the sound card's
+// output; each is encoded from its own pipe and put together once the run has ended. The file
+// appears under its name only when it is complete.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,8 @@ struct VideoOptions {
   int width = 960;             // 4:3, even
   int height = 720;
   bool size_given = false;
+  int frames_per_second = 0;  // 0: each machine frame at its own time
+  bool lossless = false;      // .mkv only
 };
 
 class VideoWriter {
@@ -44,13 +48,16 @@ class VideoWriter {
   // Ends the picture and the sound at `end_ps`, muxes them and puts the file in place.
   bool Finish(pc::Picoseconds end_ps, std::string* error);
 
-  // When output frame k is shown: k / 60 s, rounded down to the picosecond.
-  static pc::Picoseconds OutputFrameTime(std::uint64_t k);
+  // When output frame k of a constant rate is shown: k / rate s, rounded down to the picosecond.
+  static pc::Picoseconds OutputFrameTime(std::uint64_t k, int frames_per_second);
 
  private:
-  // The video's thread: scales the queued frames and sends the output frames between them.
+  // The video's thread: scales the queued frames and sends them, or the output frames of a
+  // constant rate between them.
   void ScaleAndSend();
-  // Sends every output frame that falls before `time_ps`, showing the picture on display.
+  // Sends the picture on display as shown from `time_ps` on.
+  void Send(pc::Picoseconds time_ps);
+  // At a constant rate: sends every output frame that falls before `time_ps`.
   void EmitBefore(pc::Picoseconds time_ps);
   void StopScaling();
   void SendSound();
@@ -66,8 +73,9 @@ class VideoWriter {
   // has been joined.
   FrameQueue frames_;
   std::thread picture_thread_;
-  NearestScaler scaler_;  // its picture: the machine frame on display
+  VideoPicture picture_;  // the machine frame on display
   std::uint64_t next_output_frame_ = 0;
+  std::int64_t last_sent_us_ = -1;
   std::vector<std::uint8_t> sound_bytes_;  // samples not yet sent, little-endian
   std::uint64_t samples_ = 0;
   bool picture_failed_ = false;

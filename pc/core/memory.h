@@ -27,15 +27,19 @@ class Memory {
   }
 
   static std::uint32_t Linear(std::uint16_t segment, std::uint16_t offset) {
-    // Without the A20 gate the address wraps at 1 MiB.
-    return ((static_cast<std::uint32_t>(segment) << 4) + offset) & (kSize - 1);
+    return Wrap((static_cast<std::uint32_t>(segment) << 4) + offset);
   }
+  // Without the A20 line an address past the last byte wraps to the first.
+  static std::uint32_t Wrap(std::uint32_t linear) { return linear & (kSize - 1); }
 
+  // Every access wraps its address, so that none can leave the address space.
   std::uint8_t Read(std::uint32_t linear) const {
+    linear = Wrap(linear);
     if (InVideoWindow(linear)) return video_->ReadVideoMemory(linear - kVideoWindowStart);
     return ram_[linear];
   }
   void Write(std::uint32_t linear, std::uint8_t value) {
+    linear = Wrap(linear);
     const std::uint32_t offset = linear - kVideoWindowStart;  // huge below the window
     if (offset < direct_.size && now_ps_ < direct_.until_ps) {
       video_->StoreDirect(offset, value);
@@ -48,9 +52,10 @@ class Memory {
     ram_[linear] = value;
   }
   std::uint16_t ReadWord(std::uint32_t linear) const {
-    return static_cast<std::uint16_t>(Read(linear) | (Read((linear + 1) & (kSize - 1)) << 8));
+    return static_cast<std::uint16_t>(Read(linear) | (Read(linear + 1) << 8));
   }
   void WriteWord(std::uint32_t linear, std::uint16_t value) {
+    linear = Wrap(linear);
     const std::uint32_t offset = linear - kVideoWindowStart;
     if ((offset & 3) != 3 && std::uint64_t{offset} + 2 <= direct_.size &&
         now_ps_ < direct_.until_ps) {
@@ -62,7 +67,7 @@ class Memory {
       return;
     }
     Write(linear, static_cast<std::uint8_t>(value));
-    Write((linear + 1) & (kSize - 1), static_cast<std::uint8_t>(value >> 8));
+    Write(linear + 1, static_cast<std::uint8_t>(value >> 8));
   }
 
   // Copies `count` bytes as if through a buffer, so overlapping ranges move intact.

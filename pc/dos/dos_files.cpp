@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <vector>
 
@@ -50,17 +51,24 @@ void Dos::FindNext(Registers& registers) {
 }
 
 void Dos::FillDiskTransferArea(const DosDirectoryEntry& entry) {
+  std::array<std::uint8_t, 43> record{};
+  const auto put_word = [&record](std::size_t at, std::uint16_t value) {
+    record[at] = static_cast<std::uint8_t>(value);
+    record[at + 1] = static_cast<std::uint8_t>(value >> 8);
+  };
+  record[21] = entry.attributes;
+  put_word(22, entry.time);
+  put_word(24, entry.date);
+  put_word(26, static_cast<std::uint16_t>(entry.size));
+  put_word(28, static_cast<std::uint16_t>(entry.size >> 16));
+  for (std::size_t i = 0; i < entry.dos_name.size() && i < 12; ++i)
+    record[30 + i] = static_cast<std::uint8_t>(entry.dos_name[i]);
+  // Stored byte by byte through the segment, as DOS's string move does: the offset wraps within
+  // it, the address at 1 MiB.
   Memory& memory = machine_.memory();
-  const std::uint32_t base = disk_transfer_area_.linear();
-  for (std::uint32_t i = 0; i < 43; ++i) memory.Write(base + i, 0);
-  memory.Write(base + 21, entry.attributes);
-  memory.WriteWord(base + 22, entry.time);
-  memory.WriteWord(base + 24, entry.date);
-  memory.WriteWord(base + 26, static_cast<std::uint16_t>(entry.size));
-  memory.WriteWord(base + 28, static_cast<std::uint16_t>(entry.size >> 16));
-  for (std::size_t i = 0; i < entry.dos_name.size() && i < 12; ++i) {
-    memory.Write(base + 30 + static_cast<std::uint32_t>(i),
-                 static_cast<std::uint8_t>(entry.dos_name[i]));
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    const auto offset = static_cast<std::uint16_t>(disk_transfer_area_.offset + i);
+    memory.Write(Memory::Linear(disk_transfer_area_.segment, offset), record[i]);
   }
 }
 

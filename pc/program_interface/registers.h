@@ -51,7 +51,10 @@ struct FarPointer {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
 
-  std::uint32_t linear() const { return (static_cast<std::uint32_t>(segment) << 4) + offset; }
+  // Wrapped at 1 MiB, as on a PC without the A20 line.
+  std::uint32_t linear() const {
+    return ((static_cast<std::uint32_t>(segment) << 4) + offset) & 0xFFFFF;
+  }
   bool operator==(const FarPointer&) const = default;
 };
 

@@ -2,7 +2,9 @@
 // data area fields the video BIOS keeps.
 #include "pc/vga/video_bios.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "pc/bios/bios.h"
 #include "pc/bios/bios_data_area.h"
@@ -76,9 +78,15 @@ void VideoBios::Service(Registers& registers) {
     case 0x11: {  // character generator
       const std::uint8_t function = registers.al();
       if (function == 0x00 || function == 0x10) {
-        const std::uint8_t* patterns =
-            machine_.memory().ram() + Memory::Linear(registers.es, registers.bp);
-        LoadFont(patterns, registers.bh(), registers.bl(), registers.cx, registers.dx);
+        // The patterns are read through ES:BP as the BIOS's own loop does: the offset wraps in
+        // its segment, the address at 1 MiB.
+        const int characters = std::clamp(256 - registers.dx, 0, static_cast<int>(registers.cx));
+        std::vector<std::uint8_t> patterns(static_cast<std::size_t>(characters) * registers.bh());
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+          patterns[i] = machine_.memory().ram()[Memory::Linear(
+              registers.es, static_cast<std::uint16_t>(registers.bp + i))];
+        }
+        LoadFont(patterns.data(), registers.bh(), registers.bl(), registers.cx, registers.dx);
         if (function == 0x10) SetCharacterHeight(registers.bh());
       } else if (function == 0x04 || function == 0x14) {
         LoadRomFont(registers.bl());

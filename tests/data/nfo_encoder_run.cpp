@@ -29,12 +29,32 @@ std::string SourcePath(const std::string& relative_path) {
   return std::string(source_dir ? source_dir : ".") + "/" + relative_path;
 }
 
+namespace {
+
+// This test process's own folder under the temporary directory, removed with all it holds when
+// the process ends.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = std::filesystem::path(::testing::TempDir()) / "vornask-texts-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
 std::string ScratchPath(const std::string& name) {
+  static const ScratchFolder folder;
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
-                                     (std::to_string(getpid()) + "_" + test->name() + "_" + name);
-  std::filesystem::remove(path);
-  return path.string();
+  return (folder.path() / (std::string(test->name()) + "_" + name)).string();
 }
 
 }  // namespace texts_test

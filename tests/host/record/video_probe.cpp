@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -92,9 +93,15 @@ std::vector<std::int16_t> VideoProbe::Sound(bool on_timeline) const {
 }
 
 std::optional<RgbImage> VideoProbe::FrameAt(double seconds) const {
+  // The last frame shown by then: seeking gives the first frame from a time on.
+  const std::vector<double> times = FrameTimes();
+  const auto after = std::upper_bound(times.begin(), times.end(), seconds + 1e-7);
+  if (after != times.begin()) seconds = *(after - 1);
+  char at[32];
+  std::snprintf(at, sizeof at, "%.6f", seconds);
   const auto out = scratch_ / "frame.png";
-  const ToolRun run = RunTool({"ffmpeg", "-v", "error", "-ss", std::to_string(seconds), "-i",
-                               video_.string(), "-frames:v", "1", "-y", out.string()},
+  const ToolRun run = RunTool({"ffmpeg", "-v", "error", "-ss", at, "-i", video_.string(),
+                               "-frames:v", "1", "-y", out.string()},
                               scratch_);
   EXPECT_EQ(run.exit_status, 0) << run.standard_error;
   return ReadRgbPng(out);

@@ -36,7 +36,8 @@ class VideoProbe {
   // The sound decoded to mono 16-bit at kProbeSoundRateHz: as the stream holds it, or laid on
   // the file's timeline (sample i at i / rate s, silence before the stream's start).
   std::vector<std::int16_t> Sound(bool on_timeline = false) const;
-  // The frame shown at `seconds`, decoded to PNG and read back.
+  // The frame shown at `seconds` (the last one from then or before), decoded to PNG and read
+  // back.
   std::optional<RgbImage> FrameAt(double seconds) const;
 
  private:

@@ -1,4 +1,5 @@
-// The video's nearest-neighbour scaler and colour conversion, and the thumbnails' box filter.
+// The video's picture (sharp scaling, changed rows, colour conversion), and the thumbnails' box
+// filter.
 #include "host/record/video_scaling.h"
 
 #include <gtest/gtest.h>
@@ -24,25 +25,16 @@ pc::Frame MakeFrame(int width, int height, const std::function<std::uint32_t(int
   return frame;
 }
 
-std::uint8_t Luma(const record::YuvPicture& picture, int x, int y) {
-  return picture.planes[static_cast<std::size_t>(y) * picture.width + x];
-}
-
-// The lengths of the runs of equal values along a line of the luma plane.
-std::vector<int> Runs(const record::YuvPicture& picture, bool along_row) {
-  std::vector<int> runs;
-  const int length = along_row ? picture.width : picture.height;
-  for (int i = 0; i < length; ++i) {
-    const std::uint8_t value = along_row ? Luma(picture, i, 0) : Luma(picture, 0, i);
-    const std::uint8_t before =
-        i == 0 ? 0 : (along_row ? Luma(picture, i - 1, 0) : Luma(picture, 0, i - 1));
-    if (i == 0 || value != before) {
-      runs.push_back(1);
-    } else {
-      ++runs.back();
-    }
+// The rows of `frame` that differ from `before`'s, as the machine marks them (all after a change
+// of size).
+void MarkChangedRows(pc::Frame& frame, const pc::Frame& before) {
+  frame.rows_changed.assign(static_cast<std::size_t>(frame.height), 1);
+  if (before.width != frame.width || before.height != frame.height) return;
+  for (int y = 0; y < frame.height; ++y) {
+    const auto row = frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * frame.width;
+    frame.rows_changed[y] =
+        !std::equal(row, row + frame.width, before.pixels.begin() + (row - frame.pixels.begin()));
   }
-  return runs;
 }
 
 TEST(VideoScalingTest, ConvertsToBt709LimitedRange) {
@@ -58,37 +50,30 @@ TEST(VideoScalingTest, ConvertsToBt709LimitedRange) {
   }
 }
 
-TEST(VideoScalingTest, EverySourcePixelStaysSharpAndEvenlySized) {
-  // One-pixel stripes: scaling must neither blend neighbours nor lose or widen a line unevenly.
-  for (const auto& [width, height] : {std::pair{720, 400}, {512, 512}, {320, 200}, {640, 480}}) {
-    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-    for (const bool columns : {true, false}) {
-      const pc::Frame frame = MakeFrame(width, height, [&](int x, int y) {
-        return (columns ? x : y) % 2 ? 0xFFFFFFu : 0x000000u;
-      });
-      record::NearestScaler scaler(kWidth, kHeight);
-      scaler.Scale(frame);
-      const record::YuvPicture& picture = scaler.picture();
-      for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-          const std::uint8_t level = Luma(picture, x, y);
-          ASSERT_TRUE(level == 16 || level == 235) << x << "," << y;
-        }
-      }
-      const std::vector<int> runs = Runs(picture, columns);
-      ASSERT_EQ(runs.size(), static_cast<std::size_t>(columns ? width : height));
-      const auto [shortest, longest] = std::minmax_element(runs.begin(), runs.end());
-      EXPECT_LE(*longest - *shortest, 1);
-    }
+TEST(VideoScalingTest, LosslessPictureIsTheSharpScalersOutput) {
+  const pc::Frame text = MakeFrame(
+      720, 400, [](int x, int y) { return (x / 9 + y / 16) % 3 ? 0x0000AAu : 0xAAAAAAu; });
+  record::VideoPicture picture(kWidth, kHeight, record::RawPictureFormat::kBgr0);
+  picture.Show(text);
+  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(kWidth) * kHeight);
+  host::SharpScaler(720, 400, kWidth, kHeight).Scale(text.pixels.data(), scaled.data(), kWidth);
+  const auto bytes = picture.bytes();
+  ASSERT_EQ(bytes.size(), scaled.size() * 4);
+  for (std::size_t i = 0; i < scaled.size(); ++i) {
+    // Blue, green, red, 0: the words in memory order.
+    ASSERT_EQ(bytes[4 * i], scaled[i] & 0xFF) << i;
+    ASSERT_EQ(bytes[4 * i + 1], scaled[i] >> 8 & 0xFF) << i;
+    ASSERT_EQ(bytes[4 * i + 2], scaled[i] >> 16 & 0xFF) << i;
+    ASSERT_EQ(bytes[4 * i + 3], 0) << i;
   }
 }
 
 TEST(VideoScalingTest, ChromaOfAFlatColourIsThatColours) {
   const pc::Frame frame = MakeFrame(720, 400, [](int, int) { return 0x0000AAu; });
-  record::NearestScaler scaler(kWidth, kHeight);
-  scaler.Scale(frame);
+  record::VideoPicture picture(kWidth, kHeight, record::RawPictureFormat::kI420);
+  picture.Show(frame);
   const record::YuvLevels levels = record::ToYuv(0x0000AA);
-  const auto& planes = scaler.picture().planes;
+  const auto planes = picture.bytes();
   const std::size_t luma_size = static_cast<std::size_t>(kWidth) * kHeight;
   EXPECT_TRUE(std::all_of(planes.begin(), planes.begin() + luma_size,
                           [&](std::uint8_t v) { return v == levels.y; }));
@@ -98,8 +83,8 @@ TEST(VideoScalingTest, ChromaOfAFlatColourIsThatColours) {
                           [&](std::uint8_t v) { return v == levels.cr; }));
 }
 
-TEST(VideoScalingTest, FrameAfterFrameGivesWhatAFreshScalerGives) {
-  // The scaler redoes only the rows that changed; any sequence must end as a fresh start would.
+TEST(VideoScalingTest, FrameAfterFrameGivesWhatAFreshPictureGives) {
+  // The picture redoes only the rows that changed; any sequence must end as a fresh start would.
   const auto plasma = [](int shift) {
     return [shift](int x, int y) {
       return static_cast<std::uint32_t>(((x + shift) & 0xFF) << 16 | ((y * 3) & 0xFF) << 8 | 0x40);
@@ -118,16 +103,26 @@ TEST(VideoScalingTest, FrameAfterFrameGivesWhatAFreshScalerGives) {
       {&first, &band_moved}, {&first, &last_row_changed}, {&first, &first}, {&first, &text},
       {&text, &first},       {&first, &nothing, &first},  {&nothing},
   };
-  for (std::size_t s = 0; s < sequences.size(); ++s) {
-    record::NearestScaler scaler(kWidth, kHeight);
-    for (const pc::Frame* frame : sequences[s]) scaler.Scale(*frame);
-    record::NearestScaler fresh(kWidth, kHeight);
-    fresh.Scale(*sequences[s].back());
-    EXPECT_EQ(scaler.picture().planes, fresh.picture().planes) << "sequence " << s;
+  for (const auto format : {record::RawPictureFormat::kI420, record::RawPictureFormat::kBgr0}) {
+    for (std::size_t s = 0; s < sequences.size(); ++s) {
+      record::VideoPicture picture(kWidth, kHeight, format);
+      pc::Frame before;
+      for (const pc::Frame* frame : sequences[s]) {
+        pc::Frame marked = *frame;
+        MarkChangedRows(marked, before);
+        picture.Show(marked);
+        before = *frame;
+      }
+      record::VideoPicture fresh(kWidth, kHeight, format);
+      fresh.Show(*sequences[s].back());
+      const auto got = picture.bytes();
+      const auto want = fresh.bytes();
+      EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end())) << "sequence " << s;
+    }
   }
-  record::NearestScaler blank(kWidth, kHeight);
-  blank.Scale(nothing);
-  EXPECT_EQ(Luma(blank.picture(), 0, 0), 16) << "no pixels: black";
+  record::VideoPicture blank(kWidth, kHeight, record::RawPictureFormat::kI420);
+  blank.Show(nothing);
+  EXPECT_EQ(blank.bytes()[0], 16) << "no pixels: black";
 }
 
 TEST(VideoScalingTest, BoxFilterTakesTheMeanOfTheAreaCovered) {

@@ -1,5 +1,6 @@
 // End to end: synthetic runs recorded to video files, which ffprobe and ffmpeg then take apart:
-// their length, their 60 Hz frame times, what each output frame shows, their sound and its sync.
+// their length, their frame times (each machine frame's own, or a constant rate's), what each
+// output frame shows, their sound and its sync.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,39 +39,58 @@ class VideoTest : public ::testing::Test {
     return outcome;
   }
 
-  // The checks every video must pass, whatever its container. Times are taken from the first
-  // frame's, which a container may move a few milliseconds, with the sound, for its sound codec;
-  // and Matroska keeps times to the millisecond.
-  void CheckTimeFramesAndSound(const SyntheticOutcome& outcome, const VideoProbe& video) {
+  // The checks every video must pass, whatever its container. At the machine's own times
+  // (`frames_per_second` 0) the video is a black picture at 0 and then every machine frame from
+  // the moment it was finished; at a constant rate, output frame k shows the frame on display at
+  // k / rate. Times are taken from the first frame's, which a container may move a few
+  // milliseconds, with the sound, for its sound codec; and Matroska keeps times to the
+  // millisecond.
+  void CheckTimeFramesAndSound(const SyntheticOutcome& outcome, const VideoProbe& video,
+                               int frames_per_second = 0) {
     const double machine_seconds = pc::ToSeconds(outcome.result.machine_time_ps);
+    const double last_period = frames_per_second > 0 ? 1.0 / frames_per_second : 1.0 / 57;
     for (const char* stream : {"v", "a"}) {
       const double duration = video.Duration(stream);  // not every container says
       if (duration >= 0) {
-        EXPECT_NEAR(duration, machine_seconds, kFrameSeconds + kTimestampSeconds) << stream;
+        EXPECT_NEAR(duration, machine_seconds, last_period + kTimestampSeconds) << stream;
       }
     }
 
-    // A steady 60 Hz: output frame k at k / 60 s, as many as fall within the run.
+    std::vector<double> expected_times;
+    std::vector<std::uint32_t> expected_numbers;
+    if (frames_per_second > 0) {
+      for (std::uint64_t k = 0; k < std::ceil(machine_seconds * frames_per_second - 1e-9); ++k) {
+        const pc::Picoseconds at_ps = record::VideoWriter::OutputFrameTime(k, frames_per_second);
+        expected_times.push_back(pc::ToSeconds(at_ps));
+        const std::int64_t shown = FrameOnDisplay(outcome.frame_end_ps, at_ps);
+        expected_numbers.push_back(shown < 0 ? 0u
+                                             : static_cast<std::uint32_t>(shown) % kNumberModulus);
+      }
+    } else {
+      expected_times.push_back(0);
+      expected_numbers.push_back(0);  // black: all blocks dark, as frame 0's number
+      for (std::size_t n = 0; n < outcome.frame_end_ps.size(); ++n) {
+        expected_times.push_back(pc::ToSeconds(outcome.frame_end_ps[n]));
+        expected_numbers.push_back(static_cast<std::uint32_t>(n) % kNumberModulus);
+      }
+    }
     const std::vector<double> times = video.FrameTimes();
-    ASSERT_EQ(times.size(), static_cast<std::size_t>(std::ceil(machine_seconds * 60 - 1e-9)));
+    ASSERT_EQ(times.size(), expected_times.size());
     const double start = times.front();
     EXPECT_GE(start, 0);
     EXPECT_LT(start, 0.01);
-    EXPECT_NEAR(video.Duration() - start, machine_seconds, kFrameSeconds + kTimestampSeconds);
-    for (std::size_t k = 0; k < times.size(); ++k)
-      ASSERT_NEAR(times[k] - start, k * kFrameSeconds, kTimestampSeconds) << "output frame " << k;
+    EXPECT_NEAR(video.Duration() - start, machine_seconds, last_period + kTimestampSeconds);
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      ASSERT_NEAR(times[k] - start, expected_times[k], kTimestampSeconds) << "output frame " << k;
+    }
 
-    // Output frame k shows the last machine frame finished by k / 60 s; black before the first.
     const auto frames = video.TinyFrames();
     ASSERT_EQ(frames.size(), times.size());
     int wrong = 0;
     for (std::size_t k = 0; k < frames.size(); ++k) {
-      const std::int64_t shown =
-          FrameOnDisplay(outcome.frame_end_ps, record::VideoWriter::OutputFrameTime(k));
-      const auto expected = shown < 0 ? 0u : static_cast<std::uint32_t>(shown) % kNumberModulus;
-      if (TinyNumber(frames[k]) != expected && ++wrong <= 5) {
+      if (TinyNumber(frames[k]) != expected_numbers[k] && ++wrong <= 5) {
         ADD_FAILURE() << "output frame " << k << " shows frame " << TinyNumber(frames[k])
-                      << ", not " << expected;
+                      << ", not " << expected_numbers[k];
       }
     }
     EXPECT_EQ(wrong, 0);
@@ -90,12 +110,13 @@ class VideoTest : public ::testing::Test {
                        sound.end(), [](std::int16_t level) { return std::abs(level) > 3000; });
       ASSERT_NE(heard, sound.end());
       const double heard_at = static_cast<double>(heard - sound.begin()) / kProbeSoundRateHz;
-      auto seen = static_cast<std::size_t>(search_from * 60);
-      while (seen < frames.size() && !TinyBarLit(frames[seen])) ++seen;
+      std::size_t seen = 0;
+      while (seen < frames.size() && (times[seen] < search_from || !TinyBarLit(frames[seen])))
+        ++seen;
       ASSERT_LT(seen, frames.size());
       const double seen_at = times[seen];
       EXPECT_NEAR(heard_at - start, onset, 0.003);
-      EXPECT_GE(seen_at - start, onset - 1e-6);
+      EXPECT_GE(seen_at - start, onset - kTimestampSeconds);
       EXPECT_NEAR(seen_at, heard_at, kFrameSeconds + kTimestampSeconds);
     }
   }
@@ -126,15 +147,17 @@ TEST_F(VideoTest, Mp4KeepsMachineTimeFrameByFrameWithItsSound) {
   EXPECT_LT(DistinctColours(*at_8s, 0.15, 0.30), 50u);
 }
 
-TEST_F(VideoTest, OtherContainersAndSizesKeepTimeToo) {
+TEST_F(VideoTest, OtherContainersSizesAndAConstantRateKeepTimeToo) {
   struct Case {
     std::string name;
     int width;
     int height;
+    int frames_per_second;
     std::string codecs;
   };
-  const Case cases[] = {{"run.mkv", 640, 480, "h264,640,480\nflac\n"},
-                        {"run.webm", 960, 720, "vp9,960,720\nopus\n"}};
+  const Case cases[] = {{"run.mkv", 640, 480, 0, "h264,640,480\nflac\n"},
+                        {"run.webm", 960, 720, 0, "vp9,960,720\nopus\n"},
+                        {"steady.mp4", 640, 480, 60, "h264,640,480\naac\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SyntheticScript script;
@@ -142,13 +165,16 @@ TEST_F(VideoTest, OtherContainersAndSizesKeepTimeToo) {
     script.length_ps = 3 * pc::kPicosecondsPerSecond;
     script.marks_ps = {pc::Milliseconds(2'000)};
     record::RecordingOptions options;
-    options.video = {scratch_ / c.name, c.width, c.height, true};
+    options.video.path = scratch_ / c.name;
+    options.video.width = c.width;
+    options.video.height = c.height;
+    options.video.frames_per_second = c.frames_per_second;
     const SyntheticOutcome outcome = RecordSyntheticRun(script, options);
     for (const std::string& error : outcome.result.errors) ADD_FAILURE() << error;
     const VideoProbe video(scratch_ / c.name, scratch_.path());
     EXPECT_EQ(video.Probe({"-show_entries", "stream=codec_name,width,height", "-of", "csv=p=0"}),
               c.codecs);
-    CheckTimeFramesAndSound(outcome, video);
+    CheckTimeFramesAndSound(outcome, video, c.frames_per_second);
   }
 }
 

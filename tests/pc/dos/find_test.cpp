@@ -174,6 +174,32 @@ TEST_F(FindTest, DiskTransferAreaHoldsTheEntry) {
   EXPECT_GE(date & 0x1F, 1);
 }
 
+TEST_F(FindTest, DiskTransferAreaAtTheEndOfMemoryWraps) {
+  // At FFFF:FFF0 the entry's offsets run past FFFFh: they wrap to FFFF:0000 (linear FFFF0h), and
+  // the name from its third letter on runs past 1 MiB to linear 0.
+  pc::Registers registers;
+  registers.ax = 0x1A00;
+  registers.ds = 0xFFFF;
+  registers.dx = 0xFFF0;
+  CallDos(registers);
+  std::uint8_t* ram = machine_->memory().ram();
+  ram[0x0FFDF] = 'X';  // the byte before the area, and the one after it at FFFF:001B
+  ram[0x0000B] = 'X';
+  registers = pc::Registers{};
+  registers.ax = 0x4E00;
+  registers.cx = 0x20;
+  PointAtName("vornask.nfo", registers);
+  ASSERT_FALSE(CallDos(registers).carry);
+
+  EXPECT_EQ(ram[0x0FFE0], 0);      // offset 0 of the area: FFFF:FFF0
+  EXPECT_EQ(ram[0xFFFF5], kFile);  // 21: FFFF:0005
+  EXPECT_EQ(ram[0xFFFFA], 11);     // 26: the size's low byte
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ram + 0xFFFFE), 2), "VO");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ram), 10), std::string("RNASK.NFO\0", 10));
+  EXPECT_EQ(ram[0x0FFDF], 'X');
+  EXPECT_EQ(ram[0x0000B], 'X');
+}
+
 TEST_F(FindTest, FindNextAfterAFailedSearchFindsNothing) {
   FindAll("*.*", 0x10);
   ASSERT_EQ(FindAll("MISSING.TXT", 0x20).error, pc::kFileNotFound);

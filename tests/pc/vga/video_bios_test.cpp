@@ -239,10 +239,11 @@ TEST_F(EgaVideoBiosTest, DisplayCombinationIsNotSupported) {
 // A font of `height` lines a character, character c's line l being c ^ l, placed in memory.
 class FontLoadTest : public VideoBiosTest {
  protected:
-  Registers LoadFont(std::uint8_t function, int height, int block, int count, int first) {
-    const FarPointer font{0x2000, 0x0010};
+  Registers LoadFont(std::uint8_t function, int height, int block, int count, int first,
+                     FarPointer font = {0x2000, 0x0010}) {
     for (int i = 0; i < count * height; ++i) {
-      machine_->memory().ram()[font.linear() + static_cast<unsigned>(i)] =
+      machine_->memory()
+          .ram()[Memory::Linear(font.segment, static_cast<std::uint16_t>(font.offset + i))] =
           static_cast<std::uint8_t>((first + i / height) ^ (i % height));
     }
     Registers registers;
@@ -265,6 +266,21 @@ TEST_F(FontLoadTest, LoadsPatternsIntoTheBlockAndLeavesTheRestAlone) {
   EXPECT_EQ(vga_->planes().plane_byte(2, 0xFF * 32), untouched);
   LoadFont(0x00, 8, 1, 2, 0x41);  // block 1 lies at 16 KiB
   EXPECT_EQ(vga_->planes().plane_byte(2, 0x4000 + 0x42 * 32 + 7), 0x42 ^ 7);
+}
+
+TEST_F(FontLoadTest, PatternsAtTheEndOfMemoryWrapWithinTheirSegment) {
+  // 'A' at FFFF:FFF0 (linear FFE0h), 'B' past the offset's end at FFFF:0000 (linear FFFF0h).
+  LoadFont(0x00, 16, 0, 2, 'A', {0xFFFF, 0xFFF0});
+  EXPECT_EQ(vga_->planes().plane_byte(2, 'A' * 32 + 15), 'A' ^ 15);
+  EXPECT_EQ(vga_->planes().plane_byte(2, 'B' * 32 + 15), 'B' ^ 15);
+  // A count and a size far past the end of memory read only what the characters hold.
+  Registers registers;
+  registers.ax = 0x1100;
+  registers.bx = 0xFF00;
+  registers.cx = 0xFFFF;
+  registers.es = 0xFFFF;
+  registers.bp = 0xFFFF;
+  machine_->CallInterrupt(0x10, registers);
 }
 
 TEST_F(FontLoadTest, SixteenLinesKeepTheGeometryAndShowTheCursor) {

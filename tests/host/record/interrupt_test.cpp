@@ -1,0 +1,108 @@
+// SIGINT and SIGTERM during a run with a video and a WAV: the run stops at once, both files are
+// whole and as long as the machine time run, nothing else is left, and the exit status tells the
+// signal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "tests/host/record/test_scratch.h"
+#include "tests/host/record/tool_run.h"
+#include "tests/host/record/video_probe.h"
+
+extern char** environ;
+
+namespace record_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(InterruptTest, ASignalLeavesAWholeShorterVideoAndWavAndNothingElse) {
+  TestScratch scratch;
+  if (!HaveFfmpeg(scratch.path())) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+    const fs::path out = scratch / ("out-" + std::to_string(signal));
+    const fs::path tmp = scratch / ("tmp-" + std::to_string(signal));
+    fs::create_directories(out);
+    fs::create_directories(tmp);
+    const std::string video = (out / "run.mp4").string();
+    const std::string wav = (out / "run.wav").string();
+    const std::string tmpdir = "TMPDIR=" + tmp.string();
+    std::vector<std::string> arguments = {RecorderPath().string(), "--video", video, "--wav", wav};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<char*> variables;
+    for (char** entry = environ; *entry; ++entry) {
+      if (std::string(*entry).rfind("TMPDIR=", 0) != 0) variables.push_back(*entry);
+    }
+    variables.push_back(const_cast<char*>(tmpdir.c_str()));
+    variables.push_back(nullptr);
+    const fs::path output = scratch / "output.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), variables.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Some seconds of machine time into the run (the WAV grows as it goes), then the signal.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::error_code ignored;
+    auto size = [&] {
+      const auto bytes = fs::file_size(wav, ignored);
+      return ignored ? 0 : bytes;
+    };
+    while (size() < 3 * 2 * 49'716 && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+
+    const std::string closing = ReadWhole(output);
+    EXPECT_EQ(closing.rfind("interrupted after ", 0), 0u) << closing;
+    const std::size_t seconds_at = closing.find(" s machine time");
+    ASSERT_NE(seconds_at, std::string::npos) << closing;
+    const double machine_seconds = std::stod(closing.substr(closing.rfind(' ', seconds_at - 1)));
+    EXPECT_GT(machine_seconds, 2.5);
+    EXPECT_LT(machine_seconds, 590);
+
+    // The WAV's header counts what it holds; the video plays to the same moment.
+    const std::string sound = ReadWhole(wav);
+    ASSERT_GT(sound.size(), 80u);
+    const std::uint32_t data_bytes =
+        static_cast<std::uint8_t>(sound[76]) | static_cast<std::uint8_t>(sound[77]) << 8 |
+        static_cast<std::uint8_t>(sound[78]) << 16 |
+        static_cast<std::uint32_t>(static_cast<std::uint8_t>(sound[79])) << 24;
+    EXPECT_EQ(data_bytes, sound.size() - 80);
+    EXPECT_NEAR(data_bytes / 2 / 49'716.0, machine_seconds, 0.001);
+    const VideoProbe probe(out / "run.mp4", scratch.path());
+    EXPECT_NEAR(probe.Duration(), machine_seconds, 0.05);
+    EXPECT_NEAR(probe.Duration("a"), machine_seconds, 0.05);
+
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out)) names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"run.mp4", "run.wav"}));
+    EXPECT_TRUE(fs::is_empty(tmp));
+  }
+}
+
+}  // namespace
+}  // namespace record_test

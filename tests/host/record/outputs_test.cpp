@@ -1,0 +1,195 @@
+// What the recorder writes and refuses before a run: every bad output path is found before any
+// machine time runs, with its reason; time arguments stop at their documented maximum; a WAV
+// past what RIFF can count becomes RF64.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+
+#include "host/common/wav_file.h"
+#include "host/record/options.h"
+#include "host/record/recording.h"
+#include "tests/host/record/test_scratch.h"
+#include "tests/host/record/tool_run.h"
+
+namespace record_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool program_ran = false;
+void MarkThatTheProgramRan() {
+  program_ran = true;
+}
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+TEST(OutputPathsTest, EachKindOfBadPathIsRefusedWithItsReasonBeforeTheMachineRuns) {
+  TestScratch scratch;
+  const fs::path folder = scratch.path();
+  std::ofstream(folder / "a-file") << "kept";
+  fs::create_directories(folder / "a-folder.wav");
+  fs::create_directories(folder / "locked");
+  fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string long_name(256 - 4, 'n');
+  struct Case {
+    std::string name;
+    std::function<void(record::RecordingOptions&)> set;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {"wav in a missing folder", [&](auto& o) { o.wav_path = folder / "missing" / "run.wav"; },
+       "--wav " + (folder / "missing" / "run.wav").string() + ": no folder"},
+      {"log in a missing folder", [&](auto& o) { o.log_path = folder / "missing" / "run.log"; },
+       "no folder " + (folder / "missing").string() + " (No such file or directory)"},
+      {"video in a file", [&](auto& o) { o.video.path = folder / "a-file" / "run.mp4"; },
+       "a-file is not a folder"},
+      {"sheet name too long", [&](auto& o) { o.sheet.path = folder / (long_name + ".png"); },
+       "is longer than 255 bytes"},
+      {"wav that is a folder", [&](auto& o) { o.wav_path = folder / "a-folder.wav"; },
+       "a-folder.wav: not a regular file"},
+      {"video onto a device", [&](auto& o) { o.video.path = "/dev/null"; },
+       "--video /dev/null: not a regular file"},
+      {"out that is a file",
+       [&](auto& o) {
+         o.out_directory = folder / "a-file";
+         o.shots = *record::ParseMoments("1", true, nullptr);
+       },
+       "a-file is not a folder"},
+      {"shot name too long",
+       [&](auto& o) {
+         o.out_directory = folder / "shots";
+         record::Moment shot;
+         shot.kind = record::Moment::Kind::kFrame;
+         shot.label = "f" + std::string(245, '0') + "1";  // frame 1, named at length
+         o.shots = {shot};
+       },
+       "is longer than 255 bytes"},
+      {"shot after the limit",
+       [&](auto& o) {
+         o.out_directory = folder / "shots";
+         o.shots = *record::ParseMoments("2,700", true, nullptr);
+       },
+       "--shot 700: after the run's limit of 600 s (set --until)"},
+  };
+  if (geteuid() != 0) {  // root may write anywhere
+    cases.push_back({"wav in a folder without permission",
+                     [&](auto& o) { o.wav_path = folder / "locked" / "run.wav"; },
+                     "cannot write in " + (folder / "locked").string() + " (Permission denied)"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    record::RecordingOptions options;
+    c.set(options);
+    program_ran = false;
+    record::Recording recording(options);
+    const record::RecordingResult result = recording.Run(&MarkThatTheProgramRan);
+    EXPECT_FALSE(result.ran);
+    EXPECT_FALSE(program_ran);
+    EXPECT_EQ(result.machine_time_ps, 0);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_NE(result.errors[0].find(c.message), std::string::npos) << result.errors[0];
+  }
+  EXPECT_EQ(Names(folder), (std::set<std::string>{"a-file", "a-folder.wav", "locked"}));
+  fs::permissions(folder / "locked", fs::perms::owner_all);
+}
+
+TEST(OutputPathsTest, TheCommandLineRefusesWithExitStatus3AndWritesNothing) {
+  TestScratch scratch;
+  const fs::path wav = scratch / "missing" / "run.wav";
+  const ToolRun run = RunTool({RecorderPath().string(), "--wav", wav.string()}, scratch.path());
+  EXPECT_EQ(run.exit_status, 3);
+  EXPECT_NE(run.standard_error.find("no folder"), std::string::npos) << run.standard_error;
+  EXPECT_EQ(run.standard_output, "");  // no closing line: nothing ran
+}
+
+TEST(TimeLimitsTest, EveryTimeArgumentStopsAtTheDocumentedMaximum) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {{"--until", "9e6"}, true},         {{"--until", "9.3e6"}, false},
+      {{"--until", "1e7"}, false},        {{"--keys", "9e6:space"}, true},
+      {{"--keys", "9.3e6:space"}, false}, {{"--shot", "9000000.5"}, false},
+      {{"--dump", "1e300"}, false},       {{"--sheet", "s.png", "--sheet-every", "9.3e6"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    std::string error;
+    const auto line = record::ParseCommandLine(c.arguments, &error);
+    EXPECT_EQ(line.has_value(), c.accepted) << error;
+    if (!c.accepted) {
+      EXPECT_NE(error.find("9000000 s"), std::string::npos) << error;
+    }
+  }
+  // The largest time is held exactly, and a key there is pressed there.
+  std::string error;
+  const auto line = record::ParseCommandLine({"--until", "9e6", "--keys", "9e6:space"}, &error);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->recording.until_ps, 9'000'000 * pc::kPicosecondsPerSecond);
+  EXPECT_EQ(line->recording.keys.at(0).at.time_ps, 9'000'000 * pc::kPicosecondsPerSecond);
+}
+
+std::string Contents(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::uint64_t LittleEndian(const std::string& bytes, std::size_t at, int count) {
+  std::uint64_t value = 0;
+  for (int i = count - 1; i >= 0; --i)
+    value = value << 8 | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+TEST(WavFileTest, PastWhatRiffCountsTheHeaderBecomesRf64AndReadersTakeIt) {
+  TestScratch scratch;
+  const std::vector<std::int16_t> samples(10'000, 1234);
+  for (const bool large : {false, true}) {
+    SCOPED_TRACE(large ? "RF64" : "RIFF");
+    const fs::path path = scratch / (large ? "large.wav" : "small.wav");
+    // A RIFF limit below the file's size stands in for 4 GiB.
+    audio::WavWriter writer(large ? 10'000 : 0xFFFFFFFF);
+    std::string error;
+    ASSERT_TRUE(writer.Open(path, 49'716, &error)) << error;
+    writer.Append(samples);
+    ASSERT_TRUE(writer.Close(&error)) << error;
+    const std::string bytes = Contents(path);
+    ASSERT_EQ(bytes.size(), 80u + 20'000);
+    EXPECT_EQ(bytes.substr(0, 4), large ? "RF64" : "RIFF");
+    EXPECT_EQ(bytes.substr(12, 4), large ? "ds64" : "JUNK");
+    if (large) {
+      EXPECT_EQ(LittleEndian(bytes, 4, 4), 0xFFFFFFFFu);
+      EXPECT_EQ(LittleEndian(bytes, 20, 8), bytes.size() - 8);  // the RIFF size
+      EXPECT_EQ(LittleEndian(bytes, 28, 8), 20'000u);           // the data size
+      EXPECT_EQ(LittleEndian(bytes, 36, 8), 10'000u);           // the sample count
+      EXPECT_EQ(LittleEndian(bytes, 76, 4), 0xFFFFFFFFu);
+    } else {
+      EXPECT_EQ(LittleEndian(bytes, 4, 4), bytes.size() - 8);
+      EXPECT_EQ(LittleEndian(bytes, 76, 4), 20'000u);
+    }
+    if (HaveFfmpeg(scratch.path())) {
+      const ToolRun probe =
+          RunTool({"ffprobe", "-v", "error", "-count_packets", "-show_entries",
+                   "stream=codec_name,sample_rate,duration_ts", "-of", "csv=p=0", path.string()},
+                  scratch.path());
+      EXPECT_EQ(probe.standard_output, "pcm_s16le,49716,10000\n") << probe.standard_error;
+    }
+  }
+}
+
+TEST(WavFileTest, AFileThatCannotBeMadeGivesItsReason) {
+  audio::WavWriter writer;
+  std::string error;
+  EXPECT_FALSE(writer.Open("/nonexistent-folder/run.wav", 49'716, &error));
+  EXPECT_EQ(error, "cannot create /nonexistent-folder/run.wav: No such file or directory");
+}
+
+}  // namespace
+}  // namespace record_test
