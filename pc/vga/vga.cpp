@@ -142,18 +142,17 @@ void Vga::DrawLine(int line) {
   position.cursor_phase_on = !text || (registers_.crtc[0x0A] & 0x20) != 0 || (frame & 0x08) == 0;
   position.blink_phase_on = !text || (mode & 0x08) == 0 || (frame & 0x10) == 0;
   const int characters = beam_.timing().display_characters;
-  bool of_cells = false;
-  const std::uint64_t memory_stamp = MemoryStamp(position, characters, of_cells);
-  const LineInputs inputs{memory_stamp + shown_register_changes_ + dac_.generation(),
-                          dac_.generation(), of_cells, position, characters};
-  if (!frames_.Reuse(line, inputs, renderer_)) {
-    const std::size_t length = renderer_.Fetch(inputs, std::span(key_));
-    frames_.DrawLine(line, inputs, std::span<const std::uint8_t>(key_.data(), length), renderer_);
+  LineIdentity identity{position, characters, display_registers_version_, dac_.generation()};
+  identity.memory = MemoryVersion(position, characters, identity.memory_of_own_cells);
+  if (!frames_.Reuse(line, identity, renderer_)) {
+    const std::size_t length = renderer_.Fetch(identity, std::span(key_));
+    frames_.DrawLine(line, identity, std::span<const std::uint8_t>(key_.data(), length), renderer_);
   }
   AdvanceRowCounters(line);
 }
 
-std::uint64_t Vga::MemoryStamp(const ScanLinePosition& position, int characters, bool& of_cells) {
+std::uint64_t Vga::MemoryVersion(const ScanLinePosition& position, int characters,
+                                 bool& own_cells) {
   // A 256-colour line reads its own run of cells and nothing else (a text line also reads the
   // font): the newest write there, so that drawing elsewhere leaves the line as it was.
   const std::uint8_t mode = registers_.attribute[0x10];
@@ -161,23 +160,23 @@ std::uint64_t Vga::MemoryStamp(const ScanLinePosition& position, int characters,
     CellRun& run = last_cell_run_;
     const int clocks = characters + 1;  // one more when the line is panned
     if (run.row_start != position.row_start || run.row_scan != position.row_scan ||
-        run.clocks != clocks || run.registers_stamp != shown_register_changes_) {
+        run.clocks != clocks || run.registers_version != display_registers_version_) {
       // A doubled line reads the cells of the line before: worked out once for the two.
       run.row_start = position.row_start;
       run.row_scan = position.row_scan;
       run.clocks = clocks;
-      run.registers_stamp = shown_register_changes_;
+      run.registers_version = display_registers_version_;
       std::uint32_t step = 0;
       run.evenly_spaced = DisplayAddress(registers_, position.row_scan)
                               .EvenlySpaced(position.row_start, clocks, run.first, step);
       run.last = run.first + step * static_cast<std::uint32_t>(clocks - 1);
     }
     if (run.evenly_spaced) {
-      of_cells = true;
+      own_cells = true;
       return memory_.newest_write_in(run.first, run.last);
     }
   }
-  of_cells = false;
+  own_cells = false;
   return memory_.write_count();
 }
 
