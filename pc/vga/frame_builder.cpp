@@ -102,11 +102,6 @@ bool FrameBuilder::Reuse(int y, const LineIdentity& line, LineRenderer& renderer
     SetIdentity(buffer, y, line);
     return true;
   }
-  // The second scan of a doubled line: the row above, drawn a moment ago.
-  if (y > 0 && buffer.key_lengths[row - 1] != 0 && buffer.identities[row - 1] == line) {
-    CopyRow(buffer, y - 1, buffer, y);
-    return true;
-  }
   Buffer& last = frames_[1 - drawing_];
   const bool last_usable = last.frame.width == buffer.frame.width && !last.rows_by_identity.empty();
   if (last_usable) {
@@ -182,13 +177,9 @@ void FrameBuilder::DrawLine(int y, const LineIdentity& line, std::span<const std
 
   const std::size_t width = static_cast<std::size_t>(buffer.frame.width);
   std::uint32_t* row = buffer.frame.pixels.data() + static_cast<std::size_t>(y) * width;
-  const Buffer& last = frames_[1 - drawing_];
   if (y > 0 && KeyMatches(buffer, y - 1, key, fingerprint)) {
     // A repeated scan line (line doubling, a blank band).
     std::memcpy(row, row - width, width * sizeof *row);
-  } else if (last.frame.width == buffer.frame.width && y < last.frame.height &&
-             KeyMatches(last, y, key, fingerprint)) {
-    std::memcpy(row, last.frame.pixels.data() + y * width, width * sizeof *row);
   } else {
     renderer.Render(key.data(), row, buffer.frame.width);
   }
