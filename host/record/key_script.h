@@ -1,26 +1,13 @@
-// The recorder's key scripts: "AT:KEY,AT:KEY,..." where each KEY is pressed and released at AT.
+// The recorder's key scripts, shared with the web host (host/common/key_script.h).
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
+#include "host/common/key_script.h"
 #include "host/record/moments.h"
 
 namespace record {
 
-// How long a scripted key is held down.
-inline constexpr pc::Picoseconds kKeyHoldTime = pc::Milliseconds(50);
-
-struct ScriptedKey {
-  Moment at;
-  std::string name;                   // as typed
-  std::vector<std::uint8_t> press;    // set-1 codes sent at AT, modifiers first
-  std::vector<std::uint8_t> release;  // sent kKeyHoldTime later
-};
-
-std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view text, std::string* error);
+using host::kKeyHoldTime;
+using host::ParseKeyScript;
+using host::ScriptedKey;
 
 }  // namespace record

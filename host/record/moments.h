@@ -1,40 +1,14 @@
-// Moments of a run as the recorder's options name them: seconds of machine time ("2.5"), a
-// frame number ("f300"), or the moment the program exits ("end").
+// The recorder names its moments and times as the key scripts do (host/common/moments.h).
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "pc/core/time.h"
+#include "host/common/moments.h"
 
 namespace record {
 
-// The longest time any time argument may name: the picosecond count holds it, with room for what
-// a run adds to it (a key's hold, a frame's length).
-inline constexpr double kLongestSeconds = 9'000'000;
-
-// A number of seconds from 0 (or more than 0 unless `allow_zero`) up to kLongestSeconds, as
-// picoseconds; nothing, with the reason in `error` (after "is not ..."), otherwise.
-std::optional<pc::Picoseconds> ParseSeconds(std::string_view text, bool allow_zero,
-                                            std::string* error);
-
-struct Moment {
-  enum class Kind { kTime, kFrame, kEnd };
-  Kind kind = Kind::kTime;
-  pc::Picoseconds time_ps = 0;
-  std::uint64_t frame = 0;
-  std::string label;  // as typed; names the file or folder made at this moment
-};
-
-// Parses one moment; `allow_end` admits "end". Nothing if the text is not a moment, with the
-// reason in `error` when given.
-std::optional<Moment> ParseMoment(std::string_view text, bool allow_end,
-                                  std::string* error = nullptr);
-// Parses a comma-separated list of moments; sets `error` on the first bad one.
-std::optional<std::vector<Moment>> ParseMoments(std::string_view text, bool allow_end,
-                                                std::string* error);
+using host::kLongestSeconds;
+using host::Moment;
+using host::ParseMoment;
+using host::ParseMoments;
+using host::ParseSeconds;
 
 }  // namespace record

@@ -34,12 +34,14 @@ Runs the intro headless on the virtual PC, as fast as the host allows, and recor
   --no-adlib            a PC without a sound card
   --dir DIR             the program's current directory (default: this directory)
   --until SECONDS       stop after this much machine time (default 600)
-Every time (AT, SECONDS) may be up to 9000000 s (104 days) of machine time.
   --log FILE            one line per interrupt call, vector change, key and exit
   --help, --version
-Exit status: the program's exit code; 124 when stopped by --until; 2 for bad options;
-3 when an output could not be written (ffmpeg missing or failing among them); 4 when the
-program crashed the machine.
+Every time (AT, SECONDS) may be up to 9000000 s (104 days) of machine time. Every output's
+path is checked before the run. SIGINT or SIGTERM stops the run and closes every output as a
+whole, shorter file.
+Exit status: the program's exit code; 124 when stopped by --until; 130 or 143 after SIGINT
+or SIGTERM; 2 for bad options; 3 when an output could not be written (ffmpeg missing or
+failing among them); 4 when the program crashed the machine.
 )";
 }
 

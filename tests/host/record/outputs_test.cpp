@@ -108,6 +108,20 @@ TEST(OutputPathsTest, TheCommandLineRefusesWithExitStatus3AndWritesNothing) {
   EXPECT_EQ(run.standard_output, "");  // no closing line: nothing ran
 }
 
+TEST(OutputPathsTest, AVideoNameOfUpTo255BytesIsMadeAndNothingBesideItIsLeft) {
+  TestScratch scratch;
+  if (!HaveFfmpeg(scratch.path())) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+  const std::string name = std::string(255 - 4, 'v') + ".mkv";
+  const ToolRun run =
+      RunTool({RecorderPath().string(), "--video", (scratch / name).string(), "--until", "0.3"},
+              scratch.path());
+  EXPECT_EQ(run.exit_status, 124) << run.standard_error;
+  EXPECT_GT(fs::file_size(scratch / name), 0u);
+  std::set<std::string> made = Names(scratch.path());
+  std::erase_if(made, [](const std::string& n) { return n.rfind("tool-", 0) == 0; });
+  EXPECT_EQ(made, std::set<std::string>{name});
+}
+
 TEST(TimeLimitsTest, EveryTimeArgumentStopsAtTheDocumentedMaximum) {
   struct Case {
     std::vector<std::string> arguments;

@@ -144,12 +144,30 @@ class WindowEndToEndTest : public ::testing::Test {
 
   // With SDL's dummy sound device unless another driver is named.
   std::unique_ptr<ChildProcess> StartWindow(const std::string& audio_driver = "dummy",
-                                            const std::vector<std::string>& environment = {}) {
+                                            const std::vector<std::string>& environment = {},
+                                            const std::vector<std::string>& arguments = {}) {
     std::vector<std::string> all = {"DISPLAY=" + xvfb_->display(),
                                     "SDL_AUDIODRIVER=" + audio_driver, SanitizerOptions()};
     all.insert(all.end(), environment.begin(), environment.end());
-    return std::make_unique<ChildProcess>(std::vector<std::string>{WindowBinary().string()},
-                                          run_directory_.path(), all);
+    std::vector<std::string> command = {WindowBinary().string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return std::make_unique<ChildProcess>(command, run_directory_.path(), all);
+  }
+
+  // The size of the window as the X server has it, "WIDTHxHEIGHT".
+  std::string WindowSize(const std::string& window_id) {
+    const std::string geometry = Output("xdotool getwindowgeometry " + window_id);
+    const std::size_t at = geometry.find("Geometry: ");
+    if (at == std::string::npos) return {};
+    const std::size_t start = at + 10;
+    return geometry.substr(start, geometry.find('\n', start) - start);
+  }
+  bool WaitForWindowSize(const std::string& window_id, const std::string& size) {
+    for (int look = 0; look < 100; ++look) {
+      if (WindowSize(window_id) == size) return true;
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    return false;
   }
 
   // The window's X id once it is on the screen, or empty.
@@ -326,12 +344,36 @@ TEST_F(WindowEndToEndTest, AltPauseHoldsPictureAndSoundCtrlF8MutesAndPauseIsTheP
   EXPECT_TRUE(window->running()) << window->Stderr();
 }
 
+// Fullscreen is the window manager's to grant: openbox here, as on a desktop, once it has said
+// that it runs (its check window on the root, which xprop reads).
+TEST_F(WindowEndToEndTest, StartsInFullscreenWhenAskedAndAltEnterLeavesIt) {
+  if (Output("command -v openbox").empty())
+    GTEST_SKIP()
+        << "openbox is not installed (scripts/setup installs it); fullscreen is not tested";
+  ChildProcess window_manager({"/usr/bin/env", "openbox"}, scratch_.path(),
+                              {"DISPLAY=" + xvfb_->display()});
+  for (int look = 0;
+       look < 100 &&
+       Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos;
+       ++look)
+    std::this_thread::sleep_for(milliseconds(50));
+
+  auto window = StartWindow("dummy", {}, {"--fullscreen"});
+  const std::string window_id = WaitForWindow();
+  ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window->Stderr();
+  EXPECT_TRUE(WaitForWindowSize(window_id, "1024x768")) << WindowSize(window_id);
+  Type(window_id, "alt+Return");
+  EXPECT_TRUE(WaitForWindowSize(window_id, "960x720")) << WindowSize(window_id);
+  EXPECT_TRUE(window->running()) << window->Stderr();
+}
+
 struct EndCase {
   const char* name;
   bool paused_first;
-  enum class How { kClose, kDestroy, kSignal } how;
+  enum class How { kClose, kDestroy, kSignal, kKillClient } how;
   int signal_number;
   int status;
+  const char* own_line = nullptr;  // a line of its own beside the two every case has
 };
 
 void PrintTo(const EndCase& end_case, std::ostream* out) {
@@ -341,7 +383,8 @@ void PrintTo(const EndCase& end_case, std::ostream* out) {
 class WindowEndTest : public WindowEndToEndTest, public ::testing::WithParamInterface<EndCase> {};
 
 // Here without any sound device, which costs one line; the missing NFO costs another, and
-// nothing else is said: no X error when the window was destroyed under the program's hands.
+// nothing else is said: no X error when the window was destroyed under the program's hands, and
+// one line when the X server cut the program off (xkill and its kin).
 TEST_P(WindowEndTest, EndsWithItsStatusAndNoMoreThanItsLines) {
   const EndCase& end = GetParam();
   auto window = StartWindow("no-such-driver");
@@ -364,11 +407,17 @@ TEST_P(WindowEndTest, EndsWithItsStatusAndNoMoreThanItsLines) {
     case EndCase::How::kSignal:
       window->Signal(end.signal_number);
       break;
+    case EndCase::How::kKillClient:
+      Output("xdotool windowkill " + window_id);
+      break;
   }
   EXPECT_EQ(window->WaitFor(milliseconds(20'000)), end.status) << window->Stderr();
   EXPECT_FALSE(window->ended_by_signal());
   const std::string errors = window->Stderr();
-  EXPECT_EQ(CountLines(errors), 2) << errors;
+  EXPECT_EQ(CountLines(errors), end.own_line != nullptr ? 3 : 2) << errors;
+  if (end.own_line != nullptr) {
+    EXPECT_NE(errors.find(end.own_line), std::string::npos) << errors;
+  }
   EXPECT_NE(errors.find("no sound device"), std::string::npos) << errors;
   EXPECT_NE(errors.find("running silently"), std::string::npos) << errors;
   EXPECT_NE(errors.find("NFO screen will be skipped"), std::string::npos) << errors;
@@ -380,7 +429,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"Destroy", false, EndCase::How::kDestroy, 0, 0},
                       EndCase{"DestroyWhilePaused", true, EndCase::How::kDestroy, 0, 0},
                       EndCase{"Interrupt", false, EndCase::How::kSignal, SIGINT, 130},
-                      EndCase{"TerminateWhilePaused", true, EndCase::How::kSignal, SIGTERM, 143}),
+                      EndCase{"TerminateWhilePaused", true, EndCase::How::kSignal, SIGTERM, 143},
+                      EndCase{"ConnectionCut", false, EndCase::How::kKillClient, 0, 1,
+                              "lost the connection to the display"}),
     [](const ::testing::TestParamInfo<EndCase>& end) { return std::string(end.param.name); });
 
 }  // namespace

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,10 +23,10 @@ namespace pc_test {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    static int folders_made = 0;
+    // Random, not the process id: under node every process has the same one.
+    static std::mt19937_64 random(std::random_device{}());
     root_ =
-        std::filesystem::temp_directory_path() /
-        ("vornask-dos-test-" + std::to_string(::getpid()) + "-" + std::to_string(++folders_made));
+        std::filesystem::temp_directory_path() / ("vornask-dos-test-" + std::to_string(random()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(current());
   }

@@ -1,12 +1,12 @@
 // Parsing of key scripts into the scan codes the keyboard would send.
-#include "host/record/key_script.h"
+#include "host/common/key_script.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "host/common/pc_keys.h"
 
-namespace record {
+namespace host {
 namespace {
 
 void Append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& codes) {
@@ -31,31 +31,31 @@ std::optional<ScriptedKey> ParseKey(std::string_view at_text, std::string_view k
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return std::tolower(c); });
   if (name == "ctrl-c") name = "ctrl+c";
-  std::vector<host::PcKey> modifiers;
+  std::vector<PcKey> modifiers;
   for (;;) {
     const std::size_t plus = name.find('+');
     if (plus == std::string::npos || plus + 1 == name.size()) break;
     const std::string modifier = name.substr(0, plus);
     if (modifier == "shift") {
-      modifiers.push_back(host::kLeftShiftKey);
+      modifiers.push_back(kLeftShiftKey);
     } else if (modifier == "ctrl") {
-      modifiers.push_back(host::kLeftCtrlKey);
+      modifiers.push_back(kLeftCtrlKey);
     } else if (modifier == "alt") {
-      modifiers.push_back(host::kLeftAltKey);
+      modifiers.push_back(kLeftAltKey);
     } else {
       *error = "'" + modifier + "' is not a modifier (shift, ctrl or alt)";
       return std::nullopt;
     }
     name = name.substr(plus + 1);
   }
-  for (const host::PcKey& modifier : modifiers) Append(scripted.press, host::PressCodes(modifier));
+  for (const PcKey& modifier : modifiers) Append(scripted.press, PressCodes(modifier));
   if (name == "ctrl-break") {
-    Append(scripted.press, host::PressCodes(host::kLeftCtrlKey));
-    Append(scripted.press, host::BreakPressCodes());
-    Append(scripted.release, host::BreakReleaseCodes());
-    Append(scripted.release, host::ReleaseCodes(host::kLeftCtrlKey));
+    Append(scripted.press, PressCodes(kLeftCtrlKey));
+    Append(scripted.press, BreakPressCodes());
+    Append(scripted.release, BreakReleaseCodes());
+    Append(scripted.release, ReleaseCodes(kLeftCtrlKey));
   } else {
-    const auto key = host::KeyNamed(name);
+    const auto key = KeyNamed(name);
     if (!key) {
       *error =
           "'" + std::string(key_text) +
@@ -64,11 +64,11 @@ std::optional<ScriptedKey> ParseKey(std::string_view at_text, std::string_view k
           "with shift+, ctrl+, alt+)";
       return std::nullopt;
     }
-    Append(scripted.press, host::PressCodes(*key));
-    Append(scripted.release, host::ReleaseCodes(*key));
+    Append(scripted.press, PressCodes(*key));
+    Append(scripted.release, ReleaseCodes(*key));
   }
   for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
-    Append(scripted.release, host::ReleaseCodes(*modifier));
+    Append(scripted.release, ReleaseCodes(*modifier));
   }
   return scripted;
 }
@@ -96,4 +96,4 @@ std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view text, st
   return keys;
 }
 
-}  // namespace record
+}  // namespace host

@@ -1,17 +1,57 @@
 // Parsing of moments.
-#include "host/record/moments.h"
+#include "host/common/moments.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
-namespace record {
+namespace host {
+namespace {
+
+std::size_t SkipDigits(std::string_view text, std::size_t at) {
+  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0) ++at;
+  return at;
+}
+
+// A decimal number as std::from_chars reads one (a minus sign, digits with a fraction, an
+// exponent; no plus, no spaces), converted by strtod: WebAssembly's C++ library has no
+// floating-point from_chars. Both round correctly, so they give the same value.
+std::optional<double> ParseDecimal(std::string_view text) {
+  std::size_t at = text.starts_with('-') ? 1 : 0;
+  const std::size_t integer_end = SkipDigits(text, at);
+  std::size_t digits = integer_end - at;
+  at = integer_end;
+  if (at < text.size() && text[at] == '.') {
+    const std::size_t fraction_end = SkipDigits(text, at + 1);
+    digits += fraction_end - at - 1;
+    at = fraction_end;
+  }
+  if (digits == 0) return std::nullopt;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    std::size_t exponent = at + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    const std::size_t exponent_end = SkipDigits(text, exponent);
+    if (exponent_end == exponent) return std::nullopt;
+    at = exponent_end;
+  }
+  if (at != text.size()) return std::nullopt;
+  const std::string copy(text);
+  errno = 0;
+  const double value = std::strtod(copy.c_str(), nullptr);
+  if (errno == ERANGE) return std::nullopt;  // as from_chars, beyond a double either way
+  return value;
+}
+
+}  // namespace
 
 std::optional<pc::Picoseconds> ParseSeconds(std::string_view text, bool allow_zero,
                                             std::string* error) {
-  double seconds = 0;
-  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (text.empty() || failure != std::errc() || end != text.data() + text.size() ||
-      !std::isfinite(seconds)) {
+  const std::optional<double> parsed = ParseDecimal(text);
+  const double seconds = parsed.value_or(0);
+  if (!parsed || !std::isfinite(seconds)) {
     if (error) *error = "'" + std::string(text) + "' is not a number of seconds";
     return std::nullopt;
   }
@@ -80,4 +120,4 @@ std::optional<std::vector<Moment>> ParseMoments(std::string_view text, bool allo
   return moments;
 }
 
-}  // namespace record
+}  // namespace host

@@ -1,0 +1,138 @@
+// The web host's entry points, called by the page's script: a run of the program (asynchronous:
+// the machine gives the browser its turns while it runs), the keys, the canvas's size, and what
+// the page reads back (machine time, the frame, the sound handed on, a screenshot).
+#include <emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/common/key_script.h"
+#include "host/web/indexed_screenshot.h"
+#include "host/web/web_session.h"
+#include "sequence/program.h"
+
+namespace {
+
+// What vornask_run returns besides an exit code (0-255).
+constexpr int kRunStopped = -1;
+constexpr int kBadKeys = -2;
+constexpr int kMachineCrashed = -3;
+
+// The program's folder in the page's file system (its prompt reads C:\VORNASK>); the page
+// puts the NFO there.
+constexpr const char* kDosDirectory = "/vornask";
+constexpr const char* kScreenshotPath = "/screenshot.png";
+
+// The run on now, or the one that ended last (kept for its frame and times).
+std::unique_ptr<web::WebSession> session;
+std::string last_message;
+std::vector<std::uint8_t> frame_rgba;
+
+}  // namespace
+
+extern "C" {
+
+// Runs the program from power-on; returns its exit code, or one of the negative values above
+// with vornask_message() saying why. `keys`: a key script as the recorder takes it.
+EMSCRIPTEN_KEEPALIVE int vornask_run(const char* keys, double stop_seconds, int fast,
+                                     int output_width, int output_height) {
+  web::SessionOptions options;
+  options.fast = fast != 0;
+  std::string error;
+  const auto script = host::ParseKeyScript(keys, &error);
+  if (!script) {
+    last_message = "keys: " + error;
+    return kBadKeys;
+  }
+  options.keys = *script;
+  if (stop_seconds >= 0) options.stop_ps = static_cast<pc::Picoseconds>(stop_seconds * 1e12 + 0.5);
+  session = std::make_unique<web::WebSession>(std::move(options));
+  session->SetOutputSize(output_width, output_height);
+  pc::MachineProfile profile;
+  profile.dos_directory = kDosDirectory;
+  profile.command_name = "vornask";
+  const pc::RunResult result = session->Run(profile, &ProgramEntry);
+  last_message = result.message;
+  switch (result.end) {
+    case pc::RunResult::End::kExited:
+      return result.exit_code & 0xFF;
+    case pc::RunResult::End::kStopped:
+      return kRunStopped;
+    case pc::RunResult::End::kFault:
+      return kMachineCrashed;
+  }
+  return kMachineCrashed;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vornask_message() {
+  return last_message.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void vornask_stop() {
+  if (session) session->RequestStop();
+}
+
+// `usage`: the key's place as a USB HID keyboard usage.
+EMSCRIPTEN_KEEPALIVE void vornask_key(int usage, int pressed, int repeat) {
+  if (session) session->QueueKey(usage, pressed != 0, repeat != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void vornask_release_keys() {
+  if (session) session->QueueReleaseOfHeldKeys();
+}
+
+EMSCRIPTEN_KEEPALIVE void vornask_set_output_size(int width, int height) {
+  if (session) session->SetOutputSize(width, height);
+}
+
+// Called at each of the page's refreshes.
+EMSCRIPTEN_KEEPALIVE void vornask_draw() {
+  if (session) session->Draw();
+}
+
+EMSCRIPTEN_KEEPALIVE double vornask_machine_time() {
+  return session ? session->machine_seconds() : 0.0;
+}
+
+EMSCRIPTEN_KEEPALIVE double vornask_samples_played() {
+  return session ? static_cast<double>(session->samples_played()) : 0.0;
+}
+
+// The frame on display as RGBA bytes at its own dot size, its size in `size` (width, height);
+// null before the first frame. The bytes stay until the next call.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* vornask_frame(int* size) {
+  const pc::Frame* frame = session ? session->frame_on_display() : nullptr;
+  if (frame == nullptr || frame->width <= 0 || frame->height <= 0) return nullptr;
+  size[0] = frame->width;
+  size[1] = frame->height;
+  frame_rgba.resize(frame->pixels.size() * 4);
+  for (std::size_t i = 0; i < frame->pixels.size(); ++i) {
+    const std::uint32_t pixel = frame->pixels[i];
+    frame_rgba[4 * i] = static_cast<std::uint8_t>(pixel >> 16);
+    frame_rgba[4 * i + 1] = static_cast<std::uint8_t>(pixel >> 8);
+    frame_rgba[4 * i + 2] = static_cast<std::uint8_t>(pixel);
+    frame_rgba[4 * i + 3] = 0xFF;
+  }
+  return frame_rgba.data();
+}
+
+// Writes the frame on display to kScreenshotPath as an indexed PNG; 0 with vornask_message() set
+// when it cannot. (No string argument: the page calls it while a run sleeps, when emscripten's
+// ccall would take it for the run's own asynchronous call.)
+EMSCRIPTEN_KEEPALIVE int vornask_screenshot() {
+  const pc::Frame* frame = session ? session->frame_on_display() : nullptr;
+  if (frame == nullptr) {
+    last_message = "there is no picture yet";
+    return 0;
+  }
+  std::string error;
+  if (!web::WriteIndexedScreenshot(*frame, kScreenshotPath, &error)) {
+    last_message = error;
+    return 0;
+  }
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,181 @@
+// The pacer's round: keys, sound, the wait for the page's clock, picture.
+#include "host/web/web_session.h"
+
+#include <algorithm>
+
+#include "host/common/key_table.h"
+#include "host/web/page_link.h"
+#include "pc/build_machine.h"
+
+namespace web {
+
+pc::RunResult WebSession::Run(const pc::MachineProfile& profile, pc::Machine::ProgramEntry entry) {
+  std::unique_ptr<pc::Machine> machine = pc::BuildMachine(profile);
+  machine_ = machine.get();
+  machine->set_observer(this);
+  machine->AddTimedDevice(this);
+  for (const host::ScriptedKey& key : options_.keys) {
+    if (key.at.kind == host::Moment::Kind::kTime) ScheduleScriptedKey(key, key.at.time_ps);
+    if (key.at.kind == host::Moment::Kind::kFrame && key.at.frame == 0) ScheduleScriptedKey(key, 0);
+  }
+  last_turn_ms_ = PageNowMs();
+  const pc::RunResult result = machine->Run(entry);
+  end_time_ps_ = machine->now_ps();
+  HandOverSamples();
+  if (newest_frame_ != nullptr) final_frame_ = *newest_frame_;  // the machine's, and it goes
+  newest_frame_ = nullptr;
+  machine_ = nullptr;
+  return result;
+}
+
+double WebSession::machine_seconds() const {
+  return pc::ToSeconds(machine_ != nullptr ? machine_->now_ps() : end_time_ps_);
+}
+
+const pc::Frame* WebSession::frame_on_display() const {
+  if (newest_frame_ != nullptr) return newest_frame_;
+  return final_frame_ ? &*final_frame_ : nullptr;
+}
+
+void WebSession::ScheduleScriptedKey(const host::ScriptedKey& key, pc::Picoseconds at_ps) {
+  machine_->keyboard().Schedule(at_ps, key.press);
+  machine_->keyboard().Schedule(at_ps + host::kKeyHoldTime, key.release);
+}
+
+void WebSession::OnFrame(const pc::Frame& frame) {
+  for (const host::ScriptedKey& key : options_.keys) {
+    // A key at frame n goes in as frame n begins, that is as frame n - 1 ends.
+    if (key.at.kind == host::Moment::Kind::kFrame && key.at.frame == frame.number + 1)
+      ScheduleScriptedKey(key, frame.time_ps);
+  }
+  const pc::Frame* previous = newest_frame_;
+  newest_frame_ = &frame;
+  const auto height = static_cast<std::size_t>(std::max(frame.height, 0));
+  const bool same_size =
+      previous != nullptr && previous->width == frame.width && previous->height == frame.height;
+  const bool rows_known =
+      same_size && frame.rows_changed.size() == height && rows_to_show_.size() == height;
+  if (!rows_known) rows_to_show_.assign(height, 1);
+  bool any_changed = !rows_known;
+  for (std::size_t row = 0; row < height && rows_known; ++row) {
+    if (frame.rows_changed[row] == 0) continue;
+    rows_to_show_[row] = 1;
+    any_changed = true;
+  }
+  if (!any_changed) return;
+  // The page draws at its next refresh; a still picture costs it nothing.
+  if (!picture_changed_) PagePictureChanged();
+  picture_changed_ = true;
+}
+
+void WebSession::OnSamples(std::span<const std::int16_t> samples) {
+  pending_samples_.insert(pending_samples_.end(), samples.begin(), samples.end());
+}
+
+void WebSession::HandOverSamples() {
+  if (pending_samples_.empty()) return;
+  const auto count = static_cast<int>(pending_samples_.size());
+  if (!options_.fast &&
+      PageHandSamples(pending_samples_.data(), count, static_cast<double>(samples_made_)))
+    samples_played_ += pending_samples_.size();
+  samples_made_ += pending_samples_.size();
+  pending_samples_.clear();
+}
+
+pc::Picoseconds WebSession::RunUntil(pc::Picoseconds now_ps) {
+  if (now_ps >= options_.stop_ps) {
+    HandOverSamples();
+    machine_->RequestStop("stop time reached");
+    return pc::kNever;
+  }
+  TakePageEvents();
+  HandOverSamples();
+  if (options_.fast) {
+    if (PageNowMs() - last_turn_ms_ >= kFastSliceMs) {
+      PageWait(0);
+      last_turn_ms_ = PageNowMs();
+      TakePageEvents();
+    }
+  } else {
+    Pace(now_ps);
+    TakePageEvents();
+  }
+  if (stop_requested_) machine_->RequestStop("stopped by the page");
+  return std::min(now_ps + kPacerInterval, options_.stop_ps);
+}
+
+void WebSession::Pace(pc::Picoseconds now_ps) {
+  const double machine = pc::ToSeconds(now_ps);
+  if (!clock_anchored_) {
+    AnchorPageClock(machine);
+    clock_anchored_ = true;
+  }
+  double ahead = machine - PageClockSeconds();
+  if (ahead < -kMaxLagSeconds) {
+    AnchorPageClock(machine);
+    ahead = 0;
+  }
+  // One wait a round: the audio clock moves in the output's steps of several milliseconds, and
+  // waiting again until it has moved would only wake the page more often. What a wait leaves
+  // over is taken up at the next round, so the machine keeps to the clock all the same.
+  if (ahead > 0.001 && !stop_requested_ && PageWait(ahead)) {
+    AnchorPageClock(machine);  // paused meanwhile: the run goes on from where it stood
+  }
+}
+
+void WebSession::Draw() {
+  const pc::Frame* frame = frame_on_display();
+  if (frame == nullptr || (!picture_changed_ && !picture_.needs_redraw())) return;
+  const host::RowSpan rows = picture_.Update(*frame, rows_to_show_);
+  std::fill(rows_to_show_.begin(), rows_to_show_.end(), 0);
+  picture_changed_ = false;
+  if (!rows.empty())
+    PagePresent(picture_.rgba(), picture_.width(), picture_.height(), rows.first, rows.end);
+}
+
+void WebSession::SetOutputSize(int width, int height) {
+  picture_.SetOutputSize(width, height);
+  if (picture_.needs_redraw()) PagePictureChanged();
+}
+
+void WebSession::QueueKey(int usage, bool pressed, bool repeat) {
+  page_events_.push_back({usage, pressed, repeat, false});
+}
+
+void WebSession::QueueReleaseOfHeldKeys() {
+  page_events_.push_back({0, false, false, true});
+}
+
+void WebSession::TakePageEvents() {
+  if (page_events_.empty()) return;
+  const std::vector<KeyEvent> events = std::move(page_events_);
+  page_events_.clear();
+  for (const KeyEvent& event : events) HandleKey(event);
+}
+
+void WebSession::HandleKey(const KeyEvent& event) {
+  if (event.release_all) {
+    const std::set<int> held = held_keys_;
+    for (const int usage : held) SendKey(usage, false);
+    return;
+  }
+  // A repeated press is the keyboard's typematic repeat: the make code again. Pause has none.
+  if (event.pressed && event.repeat && event.usage == host::kPauseUsage) return;
+  if (!event.pressed && held_keys_.count(event.usage) == 0) return;
+  SendKey(event.usage, event.pressed);
+}
+
+void WebSession::SendKey(int usage, bool pressed) {
+  const bool ctrl_held =
+      held_keys_.count(host::kLeftCtrlUsage) != 0 || held_keys_.count(host::kRightCtrlUsage) != 0;
+  const std::vector<std::uint8_t> codes = host::ScanCodesForUsage(usage, pressed, ctrl_held);
+  if (pressed) {
+    held_keys_.insert(usage);
+  } else {
+    held_keys_.erase(usage);
+  }
+  if (!codes.empty() && machine_ != nullptr)
+    machine_->keyboard().Schedule(machine_->now_ps(), codes);
+}
+
+}  // namespace web

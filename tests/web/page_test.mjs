@@ -1,0 +1,158 @@
+// The web page end to end in headless Chromium, served on 127.0.0.1: its frames against the
+// native recorder's, the user's own NFO picked and dropped, exit codes, the self-contained file
+// from disk, and the sound's pace against the wall clock.
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+import * as harness from './harness.mjs';
+
+const config = harness.settings();
+const KEYS = '10:space,45:space';  // the intro to 10 s, the built-in NFO, the greetings to 45 s
+// The start-up fade, the intro, the NFO scrolling, the greetings, their slide off the screen.
+const MOMENTS = [1.5, 8, 20, 44, 45.3];
+
+// A user's own NFO in the DOS form the program reads: CP437 bytes, CR LF line ends; tall enough
+// that its text fills the screen while the viewer scrolls.
+function userNfo(title) {
+  const lines = [];
+  for (let line = 1; line <= 60; ++line)
+    lines.push(`  \xb0\xb1\xb2\xdb ${title}, line ${line}: my own file`);
+  return Buffer.from(lines.join('\r\n') + '\r\n', 'latin1');
+}
+
+let server;
+let browser;
+let native;  // the recorder's frames by moment, for the key script above
+
+before(async () => {
+  harness.checkPrerequisites(config);
+  const releaseNfo = readFileSync(path.join(harness.ROOT, 'VORNASK.NFO'));
+  native = harness.recordShots(config, { keys: KEYS, moments: [...MOMENTS, 'end'],
+                                         nfo: releaseNfo });
+  server = await harness.startServer(config);
+  browser = await harness.launchBrowser(harness.loadPuppeteer(config), config);
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function run(query) {
+  const page = await harness.openPage(browser, `${server.url}?${query}`);
+  await harness.startRun(page);
+  return page;
+}
+
+function assertSameFrame(actual, expected, name) {
+  const difference = harness.frameDifference(actual, expected, name, config);
+  assert.equal(difference, null, `${name}: ${difference}`);
+}
+
+describe('the page against the recorder', () => {
+  for (const at of MOMENTS) {
+    test(`frame at ${at} s of ?fast&keys=${KEYS}`, async () => {
+      const page = await run(`fast&keys=${KEYS}&stop=${at}`);
+      await harness.waitForStop(page, at);
+      assertSameFrame(await harness.pageFrame(page), native.get(String(at)), `moment-${at}`);
+      assert.equal(await page.evaluate(() => window.vornask.exitCode), null);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+
+  test('the whole key script ends with exit code 0 on the last frame', async () => {
+    const page = await run(`fast&keys=${KEYS}`);
+    assert.equal(await harness.waitForExit(page), 0);
+    assertSameFrame(await harness.pageFrame(page), native.get('end'), 'end');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('without an NFO the greetings follow the intro, and the run ends with 0', async () => {
+    const keys = '9:space,14:space';
+    const expected = harness.recordShots(config, { keys, moments: ['end'], nfo: null });
+    const page = await run(`fast&nfo=none&keys=${keys}`);
+    assert.equal(await harness.waitForExit(page), 0);
+    assertSameFrame(await harness.pageFrame(page), expected.get('end'), 'no-nfo-end');
+    await page.close();
+  });
+});
+
+describe('the user\'s own NFO', () => {
+  const at = 12;  // two seconds into the NFO, while its text moves up the screen
+  const keys = '10:space';
+
+  function expectedFrame(nfo) {
+    return harness.recordShots(config, { keys, moments: [at], nfo }).get(String(at));
+  }
+
+  test('picked with the file picker, it replaces the built-in one and the run restarts',
+       async () => {
+    const nfo = userNfo('PICKED WITH THE FILE PICKER');
+    const file = path.join(mkdtempSync(path.join(tmpdir(), 'vornask-web-pick-')), 'mine.nfo');
+    writeFileSync(file, nfo);
+    const page = await run(`fast&keys=${keys}&stop=${at}`);
+    await harness.waitForStop(page, at);
+    const input = await page.$('input[type=file]');
+    assert.ok(input, 'the page has a file picker');
+    await input.uploadFile(file);
+    await harness.waitForFrame(page, expectedFrame(nfo), { what: 'the picked NFO on screen' });
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('dropped onto the page, it replaces the built-in one and the run restarts', async () => {
+    const nfo = userNfo('DROPPED ONTO THE PAGE');
+    const page = await run(`fast&keys=${keys}&stop=${at}`);
+    await harness.waitForStop(page, at);
+    await page.evaluate((bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], 'dropped.txt'));
+      const target = document.elementFromPoint(innerWidth / 2, innerHeight / 2) || document.body;
+      for (const type of ['dragenter', 'dragover', 'drop']) {
+        target.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true,
+                                                   dataTransfer: transfer }));
+      }
+    }, [...nfo]);
+    await harness.waitForFrame(page, expectedFrame(nfo), { what: 'the dropped NFO on screen' });
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
+
+test('vornask.html opened from disk shows the intro', async () => {
+  const at = 8;
+  const url = pathToFileURL(path.join(config.site, 'vornask.html'));
+  url.search = `?fast&stop=${at}`;
+  const page = await harness.openPage(browser, url.href);
+  await harness.startRun(page);
+  await harness.waitForStop(page, at);
+  assertSameFrame(await harness.pageFrame(page), native.get(String(at)), 'file-intro');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('paced with sound, the samples handed to the output keep to the wall clock', async (t) => {
+  const seconds = 20;
+  const page = await run('');
+  await harness.waitUntil(page, () => window.vornask && window.vornask.samplesPlayed > 0,
+                          { timeout: 10000, what: 'sound' });
+  const { samples, wall } = await page.evaluate(async (duration) => {
+    const first = { samples: window.vornask.samplesPlayed, at: performance.now() };
+    await new Promise((resolve) => setTimeout(resolve, duration * 1000));
+    return { samples: window.vornask.samplesPlayed - first.samples,
+             wall: (performance.now() - first.at) / 1000 };
+  }, seconds);
+  const expected = wall * harness.CARD_RATE_HZ;
+  const off = Math.abs(samples - expected) / expected;
+  t.diagnostic(`${samples} samples in ${wall.toFixed(3)} s: ${(off * 100).toFixed(3)} % off`);
+  assert.ok(off <= 0.02, `${samples} samples in ${wall.toFixed(3)} s of wall time, ` +
+                         `${(off * 100).toFixed(2)} % off ${Math.round(expected)}`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
