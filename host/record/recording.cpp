@@ -2,7 +2,9 @@
 #include "host/record/recording.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "host/common/png_file.h"
@@ -63,7 +65,7 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
     Fail(error);
   if (!options_.log_path.empty()) {
     log_ = std::fopen(options_.log_path.c_str(), "w");
-    if (!log_) Fail("cannot create " + options_.log_path);
+    if (!log_) Fail("cannot create " + options_.log_path + ": " + std::strerror(errno));
     machine->set_logging(log_ != nullptr);
   }
   machine->set_observer(this);

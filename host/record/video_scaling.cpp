@@ -27,6 +27,41 @@ int RedDifference(int r, int g, int b) {
   return (28785 * r - 26145 * g - 2640 * b + kMiddle + kHalf) >> 16;
 }
 
+// 32-bit multiplies vectorise from AVX2 on (SSE2 has none), chosen when the program loads where
+// the processor has it.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__EMSCRIPTEN__)
+#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VECTOR_CLONES
+#endif
+
+VECTOR_CLONES void ConvertLumaRow(const std::uint32_t* in, std::uint8_t* out, int width) {
+  for (int x = 0; x < width; ++x) {
+    const std::uint32_t pixel = in[x];
+    out[x] = static_cast<std::uint8_t>(Luma(static_cast<int>(pixel >> 16 & 0xFF),
+                                            static_cast<int>(pixel >> 8 & 0xFF),
+                                            static_cast<int>(pixel & 0xFF)));
+  }
+}
+
+VECTOR_CLONES void ConvertChromaRow(const std::uint32_t* top, const std::uint32_t* bottom,
+                                    std::uint8_t* out_blue, std::uint8_t* out_red,
+                                    int chroma_width) {
+  for (int cx = 0; cx < chroma_width; ++cx) {
+    const std::uint32_t a = top[2 * cx], b = top[2 * cx + 1];
+    const std::uint32_t c = bottom[2 * cx], d = bottom[2 * cx + 1];
+    const int r =
+        static_cast<int>((a >> 16 & 0xFF) + (b >> 16 & 0xFF) + (c >> 16 & 0xFF) + (d >> 16 & 0xFF));
+    const int g =
+        static_cast<int>((a >> 8 & 0xFF) + (b >> 8 & 0xFF) + (c >> 8 & 0xFF) + (d >> 8 & 0xFF));
+    const int bl = static_cast<int>((a & 0xFF) + (b & 0xFF) + (c & 0xFF) + (d & 0xFF));
+    out_blue[cx] = static_cast<std::uint8_t>(
+        (-6596 * r - 22189 * g + 28785 * bl + 4 * (kMiddle + kHalf)) >> 18);
+    out_red[cx] = static_cast<std::uint8_t>(
+        (28785 * r - 26145 * g - 2640 * bl + 4 * (kMiddle + kHalf)) >> 18);
+  }
+}
+
 }  // namespace
 
 YuvPicture::YuvPicture(int picture_width, int picture_height)
@@ -92,40 +127,21 @@ void VideoPicture::ConvertRows(host::RowSpan rows) {
   std::uint8_t* luma = yuv_.planes.data();
   std::uint8_t* blue = luma + luma_size;
   std::uint8_t* red = blue + luma_size / 4;
-  // Runs of one colour are the rule (text cells, wide dots): each run is converted once.
-  std::uint32_t run_colour = ~std::uint32_t{0};
-  YuvLevels run_levels{};
-  auto levels_of = [&](std::uint32_t colour) {
-    if (colour != run_colour) {
-      run_colour = colour;
-      run_levels = ToYuv(colour);
-    }
-    return run_levels;
-  };
+  // Plain loops without branches, which the compiler vectorises: a whole picture is converted
+  // whenever a frame changes every row.
   for (int y = rows.first; y < rows.end; ++y) {
-    const std::uint32_t* in = rgb_.data() + static_cast<std::size_t>(y) * width_;
-    std::uint8_t* out = luma + static_cast<std::size_t>(y) * width_;
-    for (int x = 0; x < width_; ++x) out[x] = levels_of(in[x]).y;
+    ConvertLumaRow(rgb_.data() + static_cast<std::size_t>(y) * width_,
+                   luma + static_cast<std::size_t>(y) * width_, width_);
   }
-  // Each chroma sample is the mean of the four pixels it covers.
+  // Each chroma sample is that of the mean of the four pixels it covers (the differences are
+  // linear in the colour, so this is the mean of their differences, rounded once).
   const int chroma_width = width_ / 2;
   for (int cy = rows.first / 2; cy < (rows.end + 1) / 2; ++cy) {
     const std::uint32_t* top = rgb_.data() + static_cast<std::size_t>(2 * cy) * width_;
     const std::uint32_t* bottom = top + width_;
     std::uint8_t* out_blue = blue + static_cast<std::size_t>(cy) * chroma_width;
     std::uint8_t* out_red = red + static_cast<std::size_t>(cy) * chroma_width;
-    for (int cx = 0; cx < chroma_width; ++cx) {
-      int sum_blue = 2;
-      int sum_red = 2;
-      for (const std::uint32_t colour :
-           {top[2 * cx], top[2 * cx + 1], bottom[2 * cx], bottom[2 * cx + 1]}) {
-        const YuvLevels levels = levels_of(colour);
-        sum_blue += levels.cb;
-        sum_red += levels.cr;
-      }
-      out_blue[cx] = static_cast<std::uint8_t>(sum_blue >> 2);
-      out_red[cx] = static_cast<std::uint8_t>(sum_red >> 2);
-    }
+    ConvertChromaRow(top, bottom, out_blue, out_red, chroma_width);
   }
 }
 

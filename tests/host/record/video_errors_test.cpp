@@ -79,6 +79,14 @@ TEST_F(VideoOptionsTest, BadValuesAreRefusedBeforeAnythingRuns) {
       {{"--sheet", sheet, "--sheet-every", "soon"}, "--sheet-every takes a number of seconds"},
       {{"--sheet", sheet, "--sheet-every", "0.1"}, "--sheet-every is too short for a run of up"},
       {{"--sheet-every", "5"}, "--sheet-every needs --sheet"},
+      {{"--video", video, "--lossless"}, "--lossless needs --video with a .mkv file"},
+      {{"--lossless"}, "--lossless needs --video with a .mkv file"},
+      {{"--video", video, "--video-fps", "0"}, "--video-fps takes a whole number"},
+      {{"--video", video, "--video-fps", "29.97"}, "--video-fps takes a whole number"},
+      {{"--video-fps", "30"}, "--video-fps needs --video"},
+      {{"--shot", "1", "--shot-size", "640x0"}, "--shot-size takes WIDTHxHEIGHT"},
+      {{"--shot-size", "640x480"}, "--shot-size needs --shot"},
+      {{"--shot-indexed"}, "--shot-indexed needs --shot"},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(arguments.back());
