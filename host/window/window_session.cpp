@@ -79,6 +79,8 @@ pc::Picoseconds WindowSession::RunUntil(pc::Picoseconds now_ps) {
 }
 
 void WindowSession::ShowPicture() {
+  // A resized window needs the picture scaled again, changed or not.
+  if (newest_frame_ != nullptr && display_.WantsWholePicture()) picture_changed_ = true;
   if (picture_changed_) {
     display_.SetPicture(newest_frame_->width, newest_frame_->height, newest_frame_->pixels,
                         rows_to_show_);
