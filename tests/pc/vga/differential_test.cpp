@@ -85,7 +85,26 @@ class DifferentialTest : public ::testing::TestWithParam<ModeCase> {
       return static_cast<std::uint32_t>(
           Uniform(random, 0, OneIn(random, 4) ? window_size - 2 : shown - 2));
     };
-    switch (Uniform(random, 0, 15)) {
+    // Half the changes of the seed's own kind, so that each kind also comes in long runs of it
+    // alone (the others would mostly hide a stale line by moving every line's identity).
+    switch (OneIn(random, 2) ? favourite_change_ : Uniform(random, 0, kChangeKinds - 1)) {
+      case 16:
+      case 17: {
+        // A scroll by whole rows, or by a scan line: rows of the last frame shown elsewhere.
+        const auto& crtc = rig.vga_->registers().crtc;
+        const int start = (crtc[0x0C] << 8) | crtc[0x0D];
+        if (OneIn(random, 3)) {
+          rig.WriteCrtc(0x08, static_cast<std::uint8_t>((crtc[0x08] + 1) & 0x0F));
+          return;
+        }
+        // Now and then with a colour changed on the way, which the rows found elsewhere must see.
+        if (OneIn(random, 2)) rig.SetDacEntry(Byte(random) & 0x0F, Byte(random) & 63, 0, 0);
+        const int rows = Uniform(random, -3, 3);
+        const auto moved = static_cast<std::uint16_t>(start + rows * 2 * crtc[0x13]);
+        rig.WriteCrtc(0x0C, static_cast<std::uint8_t>(moved >> 8));
+        rig.WriteCrtc(0x0D, static_cast<std::uint8_t>(moved));
+        return;
+      }
       case 14:
       case 15: {
         // Into the cells of the row the beam is in, which its next scan lines read again.
@@ -145,9 +164,13 @@ class DifferentialTest : public ::testing::TestWithParam<ModeCase> {
       case 11: {
         static constexpr std::uint8_t kShown[] = {0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D,
                                                   0x0E, 0x0F, 0x13, 0x14, 0x17, 0x18};
-        const std::uint8_t index = kShown[Uniform(random, 0, std::size(kShown) - 1)];
+        const std::uint8_t index =
+            kShown[OneIn(random, 2) ? favourite_crtc_ % std::size(kShown)
+                                    : Uniform(random, 0, std::size(kShown) - 1)];
         std::uint8_t value = Byte(random);
         const std::uint8_t now = rig.vga_->registers().crtc[index];
+        // The start address and the cursor near the first page, so that both mostly show.
+        if (index == 0x0C || index == 0x0E) value &= 0x07;
         if (index == 0x09 || index == 0x14 || index == 0x17 || index == 0x13) {
           // A bit or two at a time, so that the picture stays mostly readable.
           value = static_cast<std::uint8_t>(now ^ (1u << Uniform(random, 0, 7)));
@@ -204,6 +227,8 @@ class DifferentialTest : public ::testing::TestWithParam<ModeCase> {
     rig_ = std::make_unique<VgaRig>();
     previous_.clear();
     Random random(seed);
+    favourite_change_ = Uniform(random, 0, kChangeKinds - 1);
+    favourite_crtc_ = static_cast<std::size_t>(Uniform(random, 0, 12));
     SetUpMode(random);
     VgaRig& rig = *rig_;
     // Start the frame count anywhere, so that cursor and blink phases vary.
@@ -215,7 +240,7 @@ class DifferentialTest : public ::testing::TestWithParam<ModeCase> {
       reference.StartFrame(rig.vga_->frames_finished());
       const DisplayTiming timing = rig.vga_->frame_timing();
       // Quiet frames, in which every cache may answer, between busy ones.
-      const int change_count = OneIn(random, 3) ? 0 : Uniform(random, 1, OneIn(random, 4) ? 24 : 4);
+      const int change_count = OneIn(random, 2) ? 0 : Uniform(random, 1, OneIn(random, 6) ? 24 : 2);
       std::vector<int> change_dot(static_cast<std::size_t>(timing.lines_per_frame), -1);
       for (int change = 0; change < change_count; ++change) {
         change_dot[static_cast<std::size_t>(Uniform(random, 0, timing.lines_per_frame - 1))] =
@@ -239,6 +264,9 @@ class DifferentialTest : public ::testing::TestWithParam<ModeCase> {
     }
   }
 
+  static constexpr int kChangeKinds = 18;
+  int favourite_change_ = 0;
+  std::size_t favourite_crtc_ = 0;
   std::unique_ptr<VgaRig> rig_;
   Mode mode_ = Mode::kText9;
   std::vector<std::uint32_t> previous_;
@@ -251,8 +279,8 @@ TEST_P(DifferentialTest, EveryFrameIsTheReferencePicture) {
     RunSeed(std::strtoull(seed, nullptr, 0), 200);
     return;
   }
-  for (std::uint64_t seed = 1; seed <= 8; ++seed) {
-    RunSeed(seed * 7919 + static_cast<std::uint64_t>(mode_), 120);
+  for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    RunSeed(seed * 7919 + static_cast<std::uint64_t>(mode_), 160);
     if (HasFailure()) return;
   }
 }
