@@ -75,36 +75,46 @@ async function firstFrameMs(browser, url) {
   return draw - click;
 }
 
-// The page's own work while paced: the tasks of its renderer process (main thread, audio
-// worklet, workers, compositor) from the browser's trace, against the wall time traced.
+// The page's own work while paced, from the browser's trace: the tasks of the threads that run
+// its code (its main thread, its audio worklet, any workers) against the wall time traced; the
+// compositor's tasks for the same page beside it.
+const PAGE_THREADS = /^CrRendererMain$|AudioWorklet|Worker/;
+
 async function pacedShare(browser, url) {
-  const query = Number(options['paced-seconds']) > 0 ? `stop=${options['paced-seconds']}`
-                                                     : `keys=${options.keys}`;
+  const seconds = Number(options['paced-seconds']);
+  const query = seconds > 0 ? `stop=${seconds}` : `keys=${options.keys}`;
   const page = await harness.openPage(browser, `${url}?${query}`);
   await page.tracing.start({ categories: ['toplevel', 'disabled-by-default-devtools.timeline',
                                           '__metadata'] });
   await harness.startRun(page);
-  const seconds = Number(options['paced-seconds']);
   if (seconds > 0) await harness.waitForStop(page, seconds, (seconds + 30) * 1000);
   else await harness.waitForExit(page, 600000);
   const samples = await page.evaluate(() => window.vornask.samplesPlayed);
   const events = JSON.parse(Buffer.from(await page.tracing.stop()).toString()).traceEvents;
   await page.close();
   const started = events.find((event) => event.name === 'TracingStartedInBrowser');
-  const frame = started.args.data.frames.find((entry) => entry.isOutermostMainFrame);
+  const renderer = started.args.data.frames.find((entry) => entry.isOutermostMainFrame).processId;
+  const threadNames = new Map();
+  for (const event of events) {
+    if (event.ph === 'M' && event.name === 'thread_name' && event.pid === renderer)
+      threadNames.set(event.tid, event.args.name);
+  }
   let first = Infinity;
   let last = -Infinity;
-  let busy = 0;
+  const busy = { page: 0, compositor: 0 };
   for (const event of events) {
     if (event.ts > 0) {
       first = Math.min(first, event.ts);
       last = Math.max(last, event.ts + (event.dur || 0));
     }
-    if (event.pid === frame.processId && event.ph === 'X' &&
-        event.name === 'ThreadControllerImpl::RunTask')
-      busy += event.dur;
+    if (event.pid !== renderer || event.ph !== 'X' || event.name !== 'ThreadControllerImpl::RunTask')
+      continue;
+    const thread = threadNames.get(event.tid) || '';
+    if (PAGE_THREADS.test(thread)) busy.page += event.dur;
+    else if (thread === 'Compositor') busy.compositor += event.dur;
   }
-  return { share: busy / (last - first), wall: (last - first) / 1e6, samples };
+  const wall = last - first;
+  return { share: busy.page / wall, compositor: busy.compositor / wall, wall: wall / 1e6, samples };
 }
 
 function gzipSizes() {
@@ -126,7 +136,8 @@ try {
   for (let run = 0; run < runs; ++run) firsts.push(await firstFrameMs(browser, server.url));
   const paced = await pacedShare(browser, server.url);
   console.log(JSON.stringify({ fast_times_real_time: median(speeds), first_frame_ms: median(firsts),
-                               paced_share: paced.share, paced_wall_s: paced.wall,
+                               paced_share: paced.share, paced_compositor_share: paced.compositor,
+                               paced_wall_s: paced.wall,
                                paced_samples: paced.samples, gzip_bytes: gzipSizes() }));
 } finally {
   await browser.close();

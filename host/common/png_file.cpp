@@ -96,6 +96,12 @@ bool WriteRgbPng(const std::string& path, int width, int height, std::span<const
   return WritePng(path, width, height, PNG_COLOR_TYPE_RGB, rgb, 3, nullptr, aspect, error);
 }
 
+bool WriteRgbaPng(const std::string& path, int width, int height,
+                  std::span<const std::uint8_t> rgba, std::string* error) {
+  return WritePng(path, width, height, PNG_COLOR_TYPE_RGB_ALPHA, rgba, 4, nullptr, std::nullopt,
+                  error);
+}
+
 bool WriteIndexedPng(const std::string& path, int width, int height,
                      std::span<const std::uint8_t> indexes,
                      const std::array<std::array<std::uint8_t, 3>, 256>& palette,

@@ -26,6 +26,10 @@ PixelAspect FourByThreeAspect(int width, int height);
 bool WriteRgbPng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgb,
                  std::string* error = nullptr, std::optional<PixelAspect> aspect = std::nullopt);
 
+// Writes width x height pixels of 4 bytes each (red, green, blue, alpha), rows top to bottom.
+bool WriteRgbaPng(const std::string& path, int width, int height,
+                  std::span<const std::uint8_t> rgba, std::string* error = nullptr);
+
 // Writes width x height one-byte palette indexes with a 256-entry RGB palette.
 bool WriteIndexedPng(const std::string& path, int width, int height,
                      std::span<const std::uint8_t> indexes,

@@ -1,6 +1,6 @@
-// The window: a resizable SDL window titled VORNASK whose renderer shows the newest frame at 4:3,
-// letterboxed and scaled nearest-neighbour. It never waits for the display's refresh: machine
-// time paces the frames.
+// The window: a resizable SDL window titled VORNASK that shows the newest frame at 4:3,
+// letterboxed, scaled sharp in this process by the shared scaler and presented unscaled, only
+// the rows that changed. It never waits for the display's refresh: machine time paces the frames.
 #pragma once
 
 #include <SDL.h>
@@ -9,7 +9,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "host/common/picture_placement.h"
+#include "host/common/sharp_scaler.h"
 #include "host/window/x11_picture.h"
 
 namespace window {
@@ -24,31 +27,49 @@ class WindowDisplay {
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;
 
-  // Opens the window, black; false with `error` set when it cannot be made. SDL's video
-  // subsystem must be initialised.
+  // Opens the window, black, with the program's icon; false with `error` set when it cannot be
+  // made. SDL's video subsystem must be initialised.
   bool Open(std::string* error);
 
   // Takes a picture of width x height pixels (0x00RRGGBB) for the next Draw; of a picture of the
-  // same size as the last, only the rows marked 1 in `rows` are new.
+  // same size as the last, only the rows marked non-zero in `rows` are new.
   void SetPicture(int width, int height, std::span<const std::uint32_t> pixels,
                   std::span<const std::uint8_t> rows);
-  // Draws the picture (or black before the first) into the window and shows it.
+  // True when the window's size changed since the last picture: it must be scaled again whole,
+  // from the next SetPicture of any rows.
+  bool WantsWholePicture() const;
+  // Shows what changed since the last Draw, or everything after the window was uncovered or
+  // resized (or black before the first picture).
   void Draw();
   void ToggleFullscreen();
   void SetTitle(const std::string& title);
   SDL_Window* sdl_window() const { return window_; }
 
  private:
-  // SDL's renderer, for when the X server cannot scale the picture.
+  // The program's icon in the title bar and the task switcher.
+  void ShowIcon();
+  // SDL's renderer, for when the X server cannot share memory with this process.
   bool OpenRenderer(std::string* error);
+  // The 4:3 place in the window's pixels as they are now.
+  host::PictureRect PlaceInWindow() const;
+  // The scaled picture's pixels at `place`'s size, in the shared image or the texture's copy.
+  bool MakeOutput(const host::PictureRect& place);
+  std::uint32_t* OutputPixels();
+  std::ptrdiff_t OutputStride() const;
+  void DrawWithRenderer();
+  // Notes the window's uncovering and resizing as SDL hears of them.
+  static int WatchWindowEvents(void* display, SDL_Event* event);
 
   SDL_Window* window_ = nullptr;
-  // On X11 the server scales the picture; elsewhere SDL's renderer does.
   std::unique_ptr<X11Picture> x11_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  int texture_width_ = 0;
-  int texture_height_ = 0;
+  std::vector<std::uint32_t> texture_pixels_;  // the renderer's scaled picture
+
+  std::unique_ptr<host::SharpScaler> scaler_;
+  host::PictureRect place_;     // where the scaled picture goes
+  host::RowSpan unshown_rows_;  // output rows scaled since the last Draw
+  bool whole_needed_ = true;    // the next Draw shows everything, bars too
 };
 
 }  // namespace window

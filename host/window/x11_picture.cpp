@@ -1,18 +1,14 @@
-// Shared-memory images and RENDER pictures: the frame is copied into an image the server reads
-// in place, put into a pixmap, and composited through a scaling transform into the window.
+// Shared-memory images put straight into the window: no pixmap, no server-side scaling.
 #include "host/window/x11_picture.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <X11/extensions/Xrender.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <cstring>
-
-#include "host/window/picture_placement.h"
-#include "host/window/row_band.h"
+#include <algorithm>
 
 namespace window {
 namespace {
@@ -42,14 +38,9 @@ struct X11Picture::Server {
   ::Window window = 0;
   Visual* visual = nullptr;
   int depth = 0;
-  Picture window_picture = 0;
-  XRenderPictFormat* format = nullptr;
-  // The picture's image in shared memory, and the pixmap the server scales from.
+  GC gc = nullptr;
   XShmSegmentInfo segment{};
   XImage* image = nullptr;
-  Pixmap pixmap = 0;
-  GC gc = nullptr;
-  Picture source = 0;
 };
 
 std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window* window) {
@@ -59,28 +50,20 @@ std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window* window) {
   auto server = std::make_unique<Server>();
   server->display = info.info.x11.display;
   server->window = info.info.x11.window;
-  int event_base = 0;
-  int error_base = 0;
-  if (!XShmQueryExtension(server->display) ||
-      !XRenderQueryExtension(server->display, &event_base, &error_base)) {
-    return nullptr;
-  }
+  if (!XShmQueryExtension(server->display)) return nullptr;
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(server->display, server->window, &attributes)) return nullptr;
   const Visual* visual = attributes.visual;
-  // The frame's own layout, so that a row is copied as it is.
+  // The scaler's own layout, so that its rows go over as they are.
   if (attributes.depth != 24 || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
       visual->blue_mask != 0xFF || ImageByteOrder(server->display) != LSBFirst) {
     return nullptr;
   }
   server->visual = attributes.visual;
   server->depth = attributes.depth;
-  server->format = XRenderFindVisualFormat(server->display, server->visual);
-  if (server->format == nullptr) return nullptr;
-  server->window_picture =
-      XRenderCreatePicture(server->display, server->window, server->format, 0, nullptr);
+  server->gc = XCreateGC(server->display, server->window, 0, nullptr);
+  XSetForeground(server->display, server->gc, 0);  // black, for the bars
   std::unique_ptr<X11Picture> picture(new X11Picture(std::move(server)));
-  picture->window_ = window;
   // Whether the server attaches shared memory at all is known only by trying.
   if (!picture->MakeImage(1, 1)) return nullptr;
   picture->FreeImage();
@@ -91,17 +74,18 @@ X11Picture::X11Picture(std::unique_ptr<Server> server) : server_(std::move(serve
 
 X11Picture::~X11Picture() {
   FreeImage();
-  if (server_->window_picture != 0) XRenderFreePicture(server_->display, server_->window_picture);
+  XFreeGC(server_->display, server_->gc);
   XSync(server_->display, False);
 }
 
 bool X11Picture::MakeImage(int width, int height) {
+  FreeImage();
   Server& s = *server_;
   s.image =
       XShmCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, nullptr,
                       &s.segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
   if (s.image == nullptr) return false;
-  if (s.image->bits_per_pixel != 32) {
+  if (s.image->bits_per_pixel != 32 || s.image->bytes_per_line % 4 != 0) {
     XDestroyImage(s.image);
     s.image = nullptr;
     return false;
@@ -115,7 +99,7 @@ bool X11Picture::MakeImage(int width, int height) {
   }
   s.segment.shmaddr = static_cast<char*>(shmat(s.segment.shmid, nullptr, 0));
   s.image->data = s.segment.shmaddr;
-  s.segment.readOnly = False;
+  s.segment.readOnly = True;  // the server only reads it
   const bool attached =
       s.segment.shmaddr != reinterpret_cast<char*>(-1) && AttachSegment(s.display, &s.segment);
   // Marked for removal now: the segment goes when both sides have let go of it.
@@ -127,11 +111,6 @@ bool X11Picture::MakeImage(int width, int height) {
     s.image = nullptr;
     return false;
   }
-  s.pixmap = XCreatePixmap(s.display, s.window, static_cast<unsigned>(width),
-                           static_cast<unsigned>(height), static_cast<unsigned>(s.depth));
-  s.gc = XCreateGC(s.display, s.pixmap, 0, nullptr);
-  s.source = XRenderCreatePicture(s.display, s.pixmap, s.format, 0, nullptr);
-  XRenderSetPictureFilter(s.display, s.source, const_cast<char*>(FilterNearest), nullptr, 0);
   width_ = width;
   height_ = height;
   return true;
@@ -140,9 +119,7 @@ bool X11Picture::MakeImage(int width, int height) {
 void X11Picture::FreeImage() {
   Server& s = *server_;
   if (s.image == nullptr) return;
-  XRenderFreePicture(s.display, s.source);
-  XFreeGC(s.display, s.gc);
-  XFreePixmap(s.display, s.pixmap);
+  unread_ = false;  // the detach's round trip below waits for every put
   XShmDetach(s.display, &s.segment);
   XSync(s.display, False);
   shmdt(s.segment.shmaddr);
@@ -152,53 +129,55 @@ void X11Picture::FreeImage() {
   width_ = height_ = 0;
 }
 
-bool X11Picture::SetPicture(int width, int height, std::span<const std::uint32_t> pixels,
-                            std::span<const std::uint8_t> rows) {
-  if (width <= 0 || height <= 0) return true;
-  bool every_row = rows.size() != static_cast<std::size_t>(height);
-  if (width != width_ || height != height_) {
-    FreeImage();
-    if (!MakeImage(width, height)) return false;
-    every_row = true;
-  }
-  const RowBand band = every_row ? RowBand{0, height} : ChangedBand(rows, height);
-  if (band.end <= band.begin) return true;
-  Server& s = *server_;
-  const auto row_bytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
-  for (int y = band.begin; y < band.end; ++y) {
-    if (!every_row && rows[static_cast<std::size_t>(y)] == 0) continue;
-    std::memcpy(s.image->data + static_cast<std::size_t>(y) * s.image->bytes_per_line,
-                pixels.data() + static_cast<std::size_t>(y) * width, row_bytes);
-  }
-  XShmPutImage(s.display, s.pixmap, s.gc, s.image, 0, band.begin, 0, band.begin,
-               static_cast<unsigned>(width), static_cast<unsigned>(band.end - band.begin), False);
-  return true;
+std::uint32_t* X11Picture::pixels() const {
+  return server_->image != nullptr ? reinterpret_cast<std::uint32_t*>(server_->image->data)
+                                   : nullptr;
 }
 
-void X11Picture::Draw() {
+std::ptrdiff_t X11Picture::stride() const {
+  return server_->image != nullptr ? server_->image->bytes_per_line / 4 : 0;
+}
+
+void X11Picture::ClearAround(const host::PictureRect& place, int output_width, int output_height) {
   Server& s = *server_;
-  int output_width = 0;
-  int output_height = 0;
-  SDL_GetWindowSizeInPixels(window_, &output_width, &output_height);
-  const PictureRect place = PlacePicture(output_width, output_height);
-  const XRenderColor black{0, 0, 0, 0xFFFF};
-  if (s.image == nullptr || place.width != output_width || place.height != output_height) {
-    XRenderFillRectangle(s.display, PictOpSrc, s.window_picture, &black, 0, 0,
-                         static_cast<unsigned>(output_width), static_cast<unsigned>(output_height));
-  }
-  if (s.image != nullptr && place.width > 0 && place.height > 0) {
-    // The transform maps the window's dots back to the picture's.
-    XTransform transform{};
-    transform.matrix[0][0] = XDoubleToFixed(static_cast<double>(width_) / place.width);
-    transform.matrix[1][1] = XDoubleToFixed(static_cast<double>(height_) / place.height);
-    transform.matrix[2][2] = XDoubleToFixed(1.0);
-    XRenderSetPictureTransform(s.display, s.source, &transform);
-    XRenderComposite(s.display, PictOpSrc, s.source, 0, s.window_picture, 0, 0, 0, 0, place.x,
-                     place.y, static_cast<unsigned>(place.width),
-                     static_cast<unsigned>(place.height));
-  }
-  // The server has read the image before the next frame is copied into it.
-  XSync(s.display, False);
+  const int right = place.x + place.width;
+  const int bottom = place.y + place.height;
+  XRectangle bars[4];
+  int count = 0;
+  auto add = [&](int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    bars[count++] = {static_cast<short>(x), static_cast<short>(y),
+                     static_cast<unsigned short>(width), static_cast<unsigned short>(height)};
+  };
+  add(0, 0, output_width, place.y);
+  add(0, bottom, output_width, output_height - bottom);
+  add(0, place.y, place.x, place.height);
+  add(right, place.y, output_width - right, place.height);
+  if (count > 0) XFillRectangles(s.display, s.window, s.gc, bars, count);
+}
+
+void X11Picture::Present(const host::PictureRect& place, host::RowSpan rows) {
+  Server& s = *server_;
+  if (s.image == nullptr) return;
+  const int first = std::max(rows.first, 0);
+  const int end = std::min({rows.end, height_, place.height});
+  const int width = std::min(width_, place.width);
+  if (end <= first || width <= 0) return;
+  // With a completion event, whose sequence number tells Xlib the put is done once it is read.
+  XShmPutImage(s.display, s.window, s.gc, s.image, 0, first, place.x, place.y + first,
+               static_cast<unsigned>(width), static_cast<unsigned>(end - first), True);
+  unread_ = true;
+  unread_request_ = NextRequest(s.display) - 1;
+}
+
+void X11Picture::Flush() {
+  XFlush(server_->display);
+}
+
+void X11Picture::WaitUntilRead() {
+  if (!unread_) return;
+  if (LastKnownRequestProcessed(server_->display) < unread_request_) XSync(server_->display, False);
+  unread_ = false;
 }
 
 }  // namespace window

@@ -1,7 +1,7 @@
 // What the web page's end-to-end tests and benchmarks share: the site's server, headless
 // Chromium, the page's test interface (window.vornask), and the native recorder's frames.
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -154,7 +154,8 @@ export function encodePng(frame, file) {
                            file], { input: frame.rgba });
 }
 
-// The page's program folder, whose name the DOS prompt on the first screen shows.
+// The name of the page's program folder (DOS_FOLDER in host/web/page/vornask.js), which the DOS
+// prompt on the first screen shows: the recorder's folder takes the same name.
 export const PROGRAM_FOLDER = 'VORNASK';
 
 // Runs the native recorder and returns its shots by label (`moments` as --shot takes them).
@@ -169,12 +170,16 @@ export function recordShots(config, { keys, moments, nfo }) {
   // A run that is not waited out to its end stops just after its last shot.
   if (!moments.includes('end')) args.push('--until', String(Math.max(...moments) + 0.5));
   try {
-    execFileSync(config.recorder, args, { stdio: 'ignore' });
-  } catch (error) {
-    // The recorder exits with the program's exit code; a run stopped by --until is 124.
-    if (error.status !== 124 && error.status !== 0) throw error;
+    try {
+      execFileSync(config.recorder, args, { stdio: 'ignore' });
+    } catch (error) {
+      // The recorder exits with the program's exit code; a run stopped by --until is 124.
+      if (error.status !== 124 && error.status !== 0) throw error;
+    }
+    return new Map(moments.map((at) => [String(at), decodePng(path.join(work, `shot-${at}.png`))]));
+  } finally {
+    rmSync(work, { recursive: true, force: true });
   }
-  return new Map(moments.map((at) => [String(at), decodePng(path.join(work, `shot-${at}.png`))]));
 }
 
 // Describes how two frames differ, and keeps both as PNG files for a look; null when they match.

@@ -2,7 +2,7 @@
 // native recorder's, the user's own NFO picked and dropped, exit codes, the self-contained file
 // from disk, and the sound's pace against the wall clock.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -69,6 +69,7 @@ describe('the page against the recorder', () => {
     const page = await run(`fast&keys=${KEYS}`);
     assert.equal(await harness.waitForExit(page), 0);
     assertSameFrame(await harness.pageFrame(page), native.get('end'), 'end');
+    assert.equal(await page.evaluate(() => window.vornask.samplesPlayed), 0, 'fast mode is silent');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -94,16 +95,22 @@ describe('the user\'s own NFO', () => {
   test('picked with the file picker, it replaces the built-in one and the run restarts',
        async () => {
     const nfo = userNfo('PICKED WITH THE FILE PICKER');
-    const file = path.join(mkdtempSync(path.join(tmpdir(), 'vornask-web-pick-')), 'mine.nfo');
-    writeFileSync(file, nfo);
-    const page = await run(`fast&keys=${keys}&stop=${at}`);
-    await harness.waitForStop(page, at);
-    const input = await page.$('input[type=file]');
-    assert.ok(input, 'the page has a file picker');
-    await input.uploadFile(file);
-    await harness.waitForFrame(page, expectedFrame(nfo), { what: 'the picked NFO on screen' });
-    assert.deepEqual(page.errors, []);
-    await page.close();
+    // The browser reads a picked file from disk when the page asks for it: it stays till then.
+    const folder = mkdtempSync(path.join(tmpdir(), 'vornask-web-pick-'));
+    try {
+      const file = path.join(folder, 'mine.nfo');
+      writeFileSync(file, nfo);
+      const page = await run(`fast&keys=${keys}&stop=${at}`);
+      await harness.waitForStop(page, at);
+      const input = await page.$('input[type=file]');
+      assert.ok(input, 'the page has a file picker');
+      await input.uploadFile(file);
+      await harness.waitForFrame(page, expectedFrame(nfo), { what: 'the picked NFO on screen' });
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    } finally {
+      rmSync(folder, { recursive: true });
+    }
   });
 
   test('dropped onto the page, it replaces the built-in one and the run restarts', async () => {
@@ -123,6 +130,24 @@ describe('the user\'s own NFO', () => {
     assert.deepEqual(page.errors, []);
     await page.close();
   });
+
+  test('a file too large for an NFO gets a message on the page, and the run stays', async () => {
+    const page = await run(`fast&keys=${keys}&stop=${at}`);
+    await harness.waitForStop(page, at);
+    const before = harness.frameDigest(await harness.pageFrame(page));
+    const message = await page.evaluate(async () => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(17 * 1024 * 1024)], 'huge.nfo'));
+      document.body.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true,
+                                                          dataTransfer: transfer }));
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      return document.getElementById('message').textContent;
+    });
+    assert.match(message, /huge\.nfo/);
+    assert.equal(harness.frameDigest(await harness.pageFrame(page)), before);
+    assert.equal(await page.evaluate(() => window.vornask.machineTime()), at);
+    await page.close();
+  });
 });
 
 test('vornask.html opened from disk shows the intro', async () => {
@@ -133,6 +158,20 @@ test('vornask.html opened from disk shows the intro', async () => {
   await harness.startRun(page);
   await harness.waitForStop(page, at);
   assertSameFrame(await harness.pageFrame(page), native.get(String(at)), 'file-intro');
+  // And the canvas shows it: scaled, its commonest colour is the frame's.
+  const [canvasColour, frameColour] = await page.evaluate(() => {
+    const commonest = (bytes) => {
+      const counts = new Map();
+      const words = new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.byteLength / 4);
+      for (const word of words) counts.set(word, (counts.get(word) || 0) + 1);
+      return [...counts].sort((a, b) => b[1] - a[1])[0][0];
+    };
+    const canvas = document.querySelector('canvas');
+    const context = canvas.getContext('2d');
+    return [commonest(context.getImageData(0, 0, canvas.width, canvas.height).data),
+            commonest(window.vornask.frame().rgba)];
+  });
+  assert.equal(canvasColour, frameColour, 'the canvas shows the frame');
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "tests/host/record/png_reader.h"
+#include "tests/host/record/test_scratch.h"
 
 namespace {
 
+// One private folder for this executable's files, removed when it ends.
 std::filesystem::path ScratchFile(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vornask-web-test";
-  std::filesystem::create_directories(folder);
-  return folder / name;
+  static const record_test::TestScratch scratch;
+  return scratch / name;
 }
 
 TEST(IndexedScreenshot, ReadsBackAsTheFrame) {
