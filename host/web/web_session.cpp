@@ -118,7 +118,10 @@ void WebSession::Pace(pc::Picoseconds now_ps) {
   // One wait a round: the audio clock moves in the output's steps of several milliseconds, and
   // waiting again until it has moved would only wake the page more often. What a wait leaves
   // over is taken up at the next round, so the machine keeps to the clock all the same.
-  if (ahead > 0.001 && !stop_requested_ && PageWait(ahead)) {
+  if (ahead <= 0.001 || stop_requested_) return;
+  // The wait ends at a refresh of the page: drawn now, the picture is there for it.
+  Draw();
+  if (PageWait(ahead)) {
     AnchorPageClock(machine);  // paused meanwhile: the run goes on from where it stood
   }
 }

@@ -272,8 +272,21 @@
           if (this.paused) this.resumeWaiters.push(() => resolve(1));
           else resolve(this.pauseCount !== count ? 1 : 0);
         };
-        if (seconds <= 0) nextTurn(done);
-        else setTimeout(done, seconds * 1000);
+        if (seconds <= 0) {
+          nextTurn(done);
+          return;
+        }
+        // Paced, the machine wakes only at the display's refreshes, the turn the page draws in
+        // anyway: at the first one that leaves less than half a refresh to the time waited for.
+        const until = performance.now() + seconds * 1000;
+        let previous = null;
+        const refresh = (now) => {
+          const interval = previous === null ? 0 : now - previous;
+          previous = now;
+          if (this.paused || performance.now() + interval / 2 >= until) done();
+          else requestAnimationFrame(refresh);
+        };
+        requestAnimationFrame(refresh);
       });
     },
     pause() {
