@@ -48,7 +48,6 @@ class FrameNotes : public pc::MachineObserver, public pc::TimedDevice {
       : from_ps_(from_ps), until_ps_(until_ps), width_(width), height_(height) {}
 
   void Attach(pc::Machine* machine) { machine_ = machine; }
-  bool WantsChangedRows() const override { return true; }
   void OnFrame(const pc::Frame& frame) override {
     if (frame.width <= 0 || frame.height <= 0) return;
     if (!scaler_ || scaler_->source_width() != frame.width ||

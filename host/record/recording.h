@@ -62,8 +62,6 @@ class Recording : public pc::MachineObserver, public pc::TimedDevice {
   void set_interrupt_flag(const volatile std::sig_atomic_t* flag) { interrupt_flag_ = flag; }
 
   void OnFrame(const pc::Frame& frame) override;
-  // The video's picture rescales only the rows a frame changed.
-  bool WantsChangedRows() const override { return video_ != nullptr; }
   void OnSamples(std::span<const std::int16_t> samples) override;
   void OnLog(std::string_view line) override;
   pc::Picoseconds RunUntil(pc::Picoseconds now_ps) override;

@@ -55,7 +55,6 @@ class WebSession : public pc::MachineObserver, public pc::TimedDevice {
   const pc::Frame* frame_on_display() const;
 
   void OnFrame(const pc::Frame& frame) override;
-  bool WantsChangedRows() const override { return true; }
   void OnSamples(std::span<const std::int16_t> samples) override;
   pc::Picoseconds RunUntil(pc::Picoseconds now_ps) override;
 

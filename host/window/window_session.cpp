@@ -48,7 +48,7 @@ void WindowSession::OnFrame(const pc::Frame& frame) {
   const auto height = static_cast<std::size_t>(std::max(frame.height, 0));
   const bool same_size =
       previous != nullptr && previous->width == frame.width && previous->height == frame.height;
-  // The machine marks the rows that changed, as this session asks it to (WantsChangedRows).
+  // The machine marks the rows that changed in every frame.
   const bool rows_known =
       same_size && frame.rows_changed.size() == height && rows_to_show_.size() == height;
   if (!rows_known) rows_to_show_.assign(height, 1);

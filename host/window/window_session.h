@@ -47,7 +47,6 @@ class WindowSession : public pc::MachineObserver, public pc::TimedDevice {
   bool window_gone() const { return watch_.window_gone(); }
 
   void OnFrame(const pc::Frame& frame) override;
-  bool WantsChangedRows() const override { return true; }
   void OnSamples(std::span<const std::int16_t> samples) override;
   pc::Picoseconds RunUntil(pc::Picoseconds now_ps) override;
 

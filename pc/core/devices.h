@@ -68,40 +68,33 @@ class TimedDevice {
   Scheduler* scheduler_ = nullptr;
 };
 
-// The video window A0000h-BFFFFh as the CPU sees it; offsets are from A0000h.
+// The video window A0000h-BFFFFh as the CPU sees it; offsets are from A0000h. How the window
+// maps onto the adapter's memory is the adapter's own affair.
 class VideoMemory {
  public:
-  // Stores the adapter lets through without a call: offsets below `size` (0 while there are
-  // none) are one byte each, offset o at bytes[4 * (o & ~3) + (o & 3)] (a chained 256-colour
-  // layout), and a store made before `until_ps` needs nothing else of the adapter but its record
-  // of changes: the count of writes moved on, and its new value set as the stamp of the page
-  // page_stamps[o / kPageSize]. The program's drawing is millions of stores a second; each call
-  // would cost more than the store.
+  // Where the adapter takes plain stores by the short way (StoreDirect): offsets below `size` (0
+  // while there are none), made before `until_ps`, when nothing else of the adapter needs to
+  // happen first. The program's drawing is millions of stores a second.
   struct DirectStores {
-    static constexpr std::uint32_t kPageSize = 256;
-    std::uint8_t* bytes = nullptr;
     std::uint32_t size = 0;
     Picoseconds until_ps = 0;
-    std::uint64_t* write_count = nullptr;
-    std::uint64_t* page_stamps = nullptr;
-
-    std::uint8_t* At(std::uint32_t offset) const {
-      return bytes + ((offset & ~3u) << 2) + (offset & 3);
-    }
-    void Note(std::uint32_t first_offset, std::uint32_t last_offset) const {
-      const std::uint64_t stamp = ++*write_count;
-      for (std::uint32_t page = first_offset / kPageSize; page <= last_offset / kPageSize; ++page)
-        page_stamps[page] = stamp;
-    }
   };
 
   virtual ~VideoMemory() = default;
+  // A store inside the adapter's DirectStores; a word one whose two bytes lie in one group of
+  // four offsets (offset % 4 != 3).
+  virtual void StoreDirect(std::uint32_t offset, std::uint8_t value) = 0;
+  virtual void StoreDirectWord(std::uint32_t offset, std::uint16_t value) = 0;
   virtual std::uint8_t ReadVideoMemory(std::uint32_t offset) = 0;
   virtual void WriteVideoMemory(std::uint32_t offset, std::uint8_t value) = 0;
   // A 16-bit store, low byte first, both bytes inside the window: one call for the two.
   virtual void WriteVideoMemoryWord(std::uint32_t offset, std::uint16_t value) {
     WriteVideoMemory(offset, static_cast<std::uint8_t>(value));
     WriteVideoMemory(offset + 1, static_cast<std::uint8_t>(value >> 8));
+  }
+  // `count` stores of `value` from `offset` on, all inside the window (REP STOSB): one call.
+  virtual void FillVideoMemory(std::uint32_t offset, std::uint32_t count, std::uint8_t value) {
+    for (std::uint32_t at = 0; at < count; ++at) WriteVideoMemory(offset + at, value);
   }
 
   // The memory's record, which the adapter keeps up to date while attached.

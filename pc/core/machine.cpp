@@ -44,14 +44,12 @@ Machine::Machine(MachineProfile profile) : profile_(std::move(profile)) {
 Machine::~Machine() = default;
 
 void Machine::AddTimedDevice(TimedDevice* device) {
-  ForgetSteadyRead();
   device->AttachScheduler(this);
   timed_.push_back({device, now_ps_});
   next_due_ps_ = std::min(next_due_ps_, now_ps_);
 }
 
 void Machine::Wake(TimedDevice* device, Picoseconds time_ps) {
-  ForgetSteadyRead();
   for (Timed& timed : timed_) {
     if (timed.device == device) timed.due_ps = std::min(timed.due_ps, time_ps);
   }
@@ -59,31 +57,33 @@ void Machine::Wake(TimedDevice* device, Picoseconds time_ps) {
 }
 
 std::uint8_t Machine::ReadNotingSteadiness(std::uint16_t port) {
-  ForgetSteadyRead();  // a read of another port may change what this one would give
+  // A read of another port may change what this one would give: the promise is this read's.
   PortDevice* device = ports_.DeviceAt(port);
-  if (device == nullptr) return 0xFF;
   Picoseconds steady_until_ps = 0;
-  const std::uint8_t value = device->ReadPortSteady(port, steady_until_ps);
-  const Picoseconds until_ps = std::min(steady_until_ps, next_due_ps_);
-  if (until_ps > now_ps_ && !stop_requested_) steady_read_ = {port, value, until_ps};
+  const std::uint8_t value =
+      device != nullptr ? device->ReadPortSteady(port, steady_until_ps) : std::uint8_t{0xFF};
+  // Capped at the next due event, which may change the answer; a device woken earlier lowers
+  // next_due_ps_, which In checks too.
+  steady_read_ = {port, value, stop_requested_ ? 0 : std::min(steady_until_ps, next_due_ps_)};
   return value;
 }
 
 std::uint8_t Machine::InUntil(std::uint16_t port, std::uint8_t mask, std::uint8_t wanted) {
   for (;;) {
-    if (port == steady_read_.port && now_ps_ + kPortAccessTime < steady_read_.until_ps) {
+    const Picoseconds promise_ps = std::min(steady_read_.until_ps, next_due_ps_);
+    if (port == steady_read_.port && now_ps_ + kPortAccessTime < promise_ps) {
       // The reads the machine's own promise answers, as In gives them.
       if ((steady_read_.value & mask) == wanted) {
         now_ps_ += kPortAccessTime;
         return steady_read_.value;
       }
-      now_ps_ += (steady_read_.until_ps - now_ps_ - 1) / kPortAccessTime * kPortAccessTime;
+      now_ps_ += (promise_ps - now_ps_ - 1) / kPortAccessTime * kPortAccessTime;
       continue;
     }
     Advance(kPortAccessTime);
-    ForgetSteadyRead();
     PortDevice* device = ports_.DeviceAt(port);
     if (device == nullptr) {
+      steady_read_ = {port, 0xFF, 0};
       if ((0xFF & mask) == wanted) return 0xFF;
       continue;
     }
@@ -92,11 +92,11 @@ std::uint8_t Machine::InUntil(std::uint16_t port, std::uint8_t mask, std::uint8_
     const std::uint8_t value =
         device->ReadPortBitsSteady(port, mask, steady_until_ps, bits_steady_until_ps);
     if (stop_requested_) {
+      steady_read_ = {port, value, 0};
       if ((value & mask) == wanted) return value;
       continue;
     }
-    const Picoseconds until_ps = std::min(steady_until_ps, next_due_ps_);
-    if (until_ps > now_ps_) steady_read_ = {port, value, until_ps};
+    steady_read_ = {port, value, std::min(steady_until_ps, next_due_ps_)};
     if ((value & mask) == wanted) return value;
     // The reads before the tested bits change: what a loop would make of them.
     const Picoseconds bits_until_ps = std::min(bits_steady_until_ps, next_due_ps_);
@@ -106,7 +106,6 @@ std::uint8_t Machine::InUntil(std::uint16_t port, std::uint8_t mask, std::uint8_
 }
 
 void Machine::AdvanceTo(Picoseconds time_ps) {
-  ForgetSteadyRead();
   for (;;) {
     if (stop_requested_ && running_) {
       stop_requested_ = false;
@@ -184,10 +183,7 @@ void Machine::InvokeCode(FarPointer address, Registers& registers, const char* w
     throw MachineFault(std::string(what) + " to " + DescribeAddress(address) +
                        ", where there is no code");
   }
-  // Firmware and handlers may reach devices by other ways than the ports.
-  ForgetSteadyRead();
   (*code)(registers);
-  ForgetSteadyRead();
 }
 
 void Machine::SetVector(int number, FarPointer address) {
@@ -204,7 +200,6 @@ void Machine::Log(const std::string& text) {
 }
 
 void Machine::RequestStop(std::string reason) {
-  ForgetSteadyRead();
   stop_requested_ = true;
   stop_reason_ = std::move(reason);
   next_due_ps_ = now_ps_;

@@ -81,7 +81,8 @@ class Machine : public Scheduler {
     // A busy wait reads one port again and again: while its device says the answer holds and
     // nothing falls due, a read is only its time.
     const Picoseconds target_ps = now_ps_ + kPortAccessTime;
-    if (port == steady_read_.port && target_ps < steady_read_.until_ps) {
+    if (port == steady_read_.port && target_ps < steady_read_.until_ps &&
+        target_ps < next_due_ps_) {
       now_ps_ = target_ps;
       return steady_read_.value;
     }
@@ -93,19 +94,21 @@ class Machine : public Scheduler {
   // that those bits hold cost only their time, taken at once.
   std::uint8_t InUntil(std::uint16_t port, std::uint8_t mask, std::uint8_t wanted);
   void Out(std::uint16_t port, std::uint8_t value) {
-    ForgetSteadyRead();
     Advance(kPortAccessTime);
-    ports_.Write(port, value);
+    WriteBus(port, value);
     DeliverAfterWrite();
   }
   // The low byte to `port`, the high byte to `port` + 1, as one bus access.
   void OutWord(std::uint16_t port, std::uint16_t value) {
-    ForgetSteadyRead();
     Advance(kPortAccessTime);
-    ports_.Write(port, static_cast<std::uint8_t>(value));
-    ports_.Write(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
+    WriteBus(port, static_cast<std::uint8_t>(value));
+    WriteBus(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
     DeliverAfterWrite();
   }
+  // The machine's own firmware at the ports (the video BIOS programming the VGA): the bus's way,
+  // without the access's time, which the firmware's service already charges.
+  void OutFromFirmware(std::uint16_t port, std::uint8_t value) { WriteBus(port, value); }
+  std::uint8_t InFromFirmware(std::uint16_t port) { return ReadNotingSteadiness(port); }
   void DisableInterrupts() { interrupts_.set_enabled(false); }
   void EnableInterrupts();
   // A software interrupt: through the vector, with interrupts disabled as the CPU does.
@@ -114,9 +117,6 @@ class Machine : public Scheduler {
   void SetVector(int number, FarPointer address);
   // Calls the code at a far address with interrupts as they are (a far call).
   void CallFar(FarPointer address, Registers& registers);
-
-  // For a device whose reads change by other ways than the machine's own port writes and events.
-  void ForgetSteadyRead() { steady_read_.until_ps = 0; }
 
   PortBus& ports() { return ports_; }
   Memory& memory() { return memory_; }
@@ -163,12 +163,20 @@ class Machine : public Scheduler {
   }
   void InvokeCode(FarPointer address, Registers& registers, const char* what);
   std::uint8_t ReadNotingSteadiness(std::uint16_t port);
+  // Every port write goes through here, the one place that ends a read's promise: a port's
+  // answer changes only by a write to some port or by time, and time is bounded by the promise
+  // itself and by the next due event (checked where the promise is used).
+  void WriteBus(std::uint16_t port, std::uint8_t value) {
+    steady_read_.until_ps = 0;
+    if (PortDevice* device = ports_.DeviceAt(port)) device->WritePort(port, value);
+  }
   void ShowOneMoreFrame();
 
   MachineProfile profile_;
   Picoseconds now_ps_ = 0;
   Picoseconds next_due_ps_ = 0;
-  // The last port read, while its device vouches for the value (see PortDevice).
+  // The last port read, while its device vouches for the value (see PortDevice): replaced by
+  // every read, ended by every write, and good only before next_due_ps_.
   struct SteadyRead {
     std::uint16_t port = 0;
     std::uint8_t value = 0;

@@ -20,18 +20,10 @@ void Memory::Fill(std::uint32_t destination, std::uint32_t count, std::uint8_t v
       ++done;
       continue;
     }
-    // What the adapter lets through goes in one run, checked once: as byte stores would.
-    const std::uint32_t offset = linear - kVideoWindowStart;
-    const VideoMemory::DirectStores& direct = direct_;
-    if (Direct(offset, 1)) {
-      const std::uint32_t run = std::min(count - done, direct.size - offset);
-      for (std::uint32_t at = offset; at < offset + run; ++at) *direct.At(at) = value;
-      direct.Note(offset, offset + run - 1);
-      done += run;
-      continue;
-    }
-    video_->WriteVideoMemory(offset, value);
-    ++done;
+    // The run inside the window goes to the adapter in one call.
+    const std::uint32_t run = std::min(count - done, kVideoWindowEnd - linear);
+    video_->FillVideoMemory(linear - kVideoWindowStart, run, value);
+    done += run;
   }
 }
 

@@ -16,7 +16,7 @@ class Memory {
   static constexpr std::uint32_t kVideoWindowStart = 0xA0000;
   static constexpr std::uint32_t kVideoWindowEnd = 0xC0000;
 
-  // `now_ps`: the machine's clock, which decides whether a video store may skip the adapter.
+  // `now_ps`: the machine's clock, which decides whether a video store may take the short way.
   explicit Memory(const Picoseconds& now_ps) : now_ps_(now_ps) { ram_.fill(0); }
 
   void AttachVideoMemory(VideoMemory* video) {
@@ -41,13 +41,12 @@ class Memory {
   void Write(std::uint32_t linear, std::uint8_t value) {
     linear = Wrap(linear);
     const std::uint32_t offset = linear - kVideoWindowStart;  // huge below the window
-    if (Direct(offset, 1)) {
-      *direct_.At(offset) = value;
-      direct_.Note(offset, offset);
+    if (offset < direct_.size && now_ps_ < direct_.until_ps) {
+      video_->StoreDirect(offset, value);
       return;
     }
     if (InVideoWindow(linear)) {
-      video_->WriteVideoMemory(offset, value);
+      video_->WriteVideoMemory(linear - kVideoWindowStart, value);
       return;
     }
     ram_[linear] = value;
@@ -58,14 +57,13 @@ class Memory {
   void WriteWord(std::uint32_t linear, std::uint16_t value) {
     linear = Wrap(linear);
     const std::uint32_t offset = linear - kVideoWindowStart;
-    // The two bytes are neighbours in one cell unless the first is its last.
-    if ((offset & 3) != 3 && Direct(offset, 2)) {
-      std::memcpy(direct_.At(offset), &value, sizeof value);
-      direct_.Note(offset, offset);  // both bytes in one cell
+    if ((offset & 3) != 3 && std::uint64_t{offset} + 2 <= direct_.size &&
+        now_ps_ < direct_.until_ps) {
+      video_->StoreDirectWord(offset, value);
       return;
     }
     if (video_ != nullptr && linear >= kVideoWindowStart && linear + 1 < kVideoWindowEnd) {
-      video_->WriteVideoMemoryWord(offset, value);
+      video_->WriteVideoMemoryWord(linear - kVideoWindowStart, value);
       return;
     }
     Write(linear, static_cast<std::uint8_t>(value));
@@ -83,15 +81,8 @@ class Memory {
   bool InVideoWindow(std::uint32_t linear) const {
     return video_ != nullptr && linear >= kVideoWindowStart && linear < kVideoWindowEnd;
   }
-  // Whether `length` bytes stored at window `offset` may go straight to the adapter's bytes. The
-  // size is 0 while it lets nothing through, so that one comparison also keeps out every address
-  // outside the window.
-  bool Direct(std::uint32_t offset, std::uint32_t length) const {
-    return std::uint64_t{offset} + length <= direct_.size && now_ps_ < direct_.until_ps;
-  }
-
-  const Picoseconds& now_ps_;
   std::array<std::uint8_t, kSize> ram_;
+  const Picoseconds& now_ps_;
   VideoMemory* video_ = nullptr;
   // Kept here rather than behind the adapter, one load nearer every store.
   VideoMemory::DirectStores direct_;

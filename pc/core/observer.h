@@ -16,8 +16,7 @@ struct Frame {
   int height = 0;
   std::vector<std::uint32_t> pixels;
   // 1 for each row that may differ from the same row of the frame before, 0 for one known to be
-  // the same (every row 1 after a change of size); empty unless the observer asks for it. Lets a
-  // host pass on only what changed.
+  // the same (every row 1 after a change of size). Lets a host pass on only what changed.
   std::vector<std::uint8_t> rows_changed;
   std::uint64_t number = 0;  // frames counted from power-on, the first being 0
   Picoseconds time_ps = 0;   // when its display ended
@@ -27,8 +26,6 @@ class MachineObserver {
  public:
   virtual ~MachineObserver() = default;
   virtual void OnFrame(const Frame& /*frame*/) {}
-  // Whether frames should carry their rows_changed (worked out for each frame, so only on asking).
-  virtual bool WantsChangedRows() const { return false; }
   // Mono 16-bit samples at the sound card's rate, in time order, as machine time passes.
   virtual void OnSamples(std::span<const std::int16_t> /*samples*/) {}
   virtual void OnLog(std::string_view /*line*/) {}

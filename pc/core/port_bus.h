@@ -20,14 +20,6 @@ class PortBus {
   }
   PortDevice* DeviceAt(std::uint16_t port) const { return devices_[port]; }
 
-  std::uint8_t Read(std::uint16_t port) const {
-    PortDevice* device = devices_[port];
-    return device ? device->ReadPort(port) : 0xFF;
-  }
-  void Write(std::uint16_t port, std::uint8_t value) const {
-    if (PortDevice* device = devices_[port]) device->WritePort(port, value);
-  }
-
  private:
   std::array<PortDevice*, 0x10000> devices_;
 };

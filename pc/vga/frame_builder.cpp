@@ -22,56 +22,61 @@ void FrameBuilder::BeginFrame(int width, int height) {
   buffer.key_lengths.assign(static_cast<std::size_t>(height), 0);
   buffer.key_fingerprints.assign(static_cast<std::size_t>(height), 0);
   buffer.colour_fingerprints.assign(static_cast<std::size_t>(height), 0);
-  buffer.inputs.assign(static_cast<std::size_t>(height), LineInputs{});
-  buffer.rows_by_inputs.assign(std::bit_ceil(2 * static_cast<std::size_t>(height) + 1), 0);
+  buffer.identities.assign(static_cast<std::size_t>(height), LineIdentity{});
+  buffer.rows_by_identity.assign(std::bit_ceil(2 * static_cast<std::size_t>(height) + 1), 0);
 }
 
-std::size_t FrameBuilder::Slot(const Buffer& buffer, const LineInputs& inputs) {
-  const ScanLinePosition& position = inputs.position;
-  std::uint64_t hash = (inputs.change_stamp ^ std::uint64_t{inputs.memory_stamp_of_cells} << 63) *
+std::size_t FrameBuilder::Slot(const Buffer& buffer, const LineIdentity& line) {
+  const ScanLinePosition& position = line.position;
+  std::uint64_t hash = (line.memory ^ line.registers << 40 ^ line.palette << 20 ^
+                        std::uint64_t{line.memory_of_own_cells} << 63) *
                        0x9E3779B97F4A7C15ull;
   hash ^=
       (std::uint64_t{position.row_start} << 16 | static_cast<std::uint64_t>(position.row_scan)) *
       0xC2B2AE3D27D4EB4Full;
   hash ^= static_cast<std::uint64_t>(position.pixel_panning) << 8 ^
-          static_cast<std::uint64_t>(inputs.characters) << 20;
+          static_cast<std::uint64_t>(line.characters) << 20;
   hash ^= hash >> 29;
-  return static_cast<std::size_t>(hash) & (buffer.rows_by_inputs.size() - 1);
+  return static_cast<std::size_t>(hash) & (buffer.rows_by_identity.size() - 1);
 }
 
-void FrameBuilder::SetInputs(Buffer& buffer, int y, const LineInputs& inputs) {
-  buffer.inputs[static_cast<std::size_t>(y)] = inputs;
-  buffer.newest_stamp = std::max(buffer.newest_stamp, inputs.change_stamp);
+void FrameBuilder::SetIdentity(Buffer& buffer, int y, const LineIdentity& line) {
+  buffer.identities[static_cast<std::size_t>(y)] = line;
+  buffer.newest_registers = std::max(buffer.newest_registers, line.registers);
+  buffer.newest_palette = std::max(buffer.newest_palette, line.palette);
+  buffer.newest_memory = std::max(buffer.newest_memory, line.memory);
 }
 
 void FrameBuilder::IndexRows(Buffer& buffer) {
-  std::fill(buffer.rows_by_inputs.begin(), buffer.rows_by_inputs.end(), 0u);
+  std::fill(buffer.rows_by_identity.begin(), buffer.rows_by_identity.end(), 0u);
   // At most one slot a row in a table twice the rows' size: there is always an empty one.
-  const std::size_t mask = buffer.rows_by_inputs.size() - 1;
-  for (std::size_t row = 0; row < buffer.inputs.size(); ++row) {
+  const std::size_t mask = buffer.rows_by_identity.size() - 1;
+  for (std::size_t row = 0; row < buffer.identities.size(); ++row) {
     if (buffer.key_lengths[row] == 0) continue;
-    const LineInputs& inputs = buffer.inputs[row];
-    for (std::size_t slot = Slot(buffer, inputs);; slot = (slot + 1) & mask) {
-      std::uint32_t& entry = buffer.rows_by_inputs[slot];
+    const LineIdentity& line = buffer.identities[row];
+    for (std::size_t slot = Slot(buffer, line);; slot = (slot + 1) & mask) {
+      std::uint32_t& entry = buffer.rows_by_identity[slot];
       if (entry == 0) {
         entry = static_cast<std::uint32_t>(row) + 1;
         break;
       }
-      if (buffer.inputs[entry - 1] == inputs) break;  // an equal row above already answers
+      if (buffer.identities[entry - 1] == line) break;  // an equal row above already answers
     }
   }
   buffer.rows_indexed = true;
 }
 
-int FrameBuilder::FindRow(Buffer& buffer, const LineInputs& inputs) {
-  if (inputs.change_stamp > buffer.newest_stamp) return -1;
+int FrameBuilder::FindRow(Buffer& buffer, const LineIdentity& line) {
+  if (line.registers > buffer.newest_registers || line.palette > buffer.newest_palette ||
+      line.memory > buffer.newest_memory)
+    return -1;
   if (!buffer.rows_indexed) IndexRows(buffer);
-  const std::size_t mask = buffer.rows_by_inputs.size() - 1;
-  for (std::size_t slot = Slot(buffer, inputs);; slot = (slot + 1) & mask) {
-    const std::uint32_t entry = buffer.rows_by_inputs[slot];
+  const std::size_t mask = buffer.rows_by_identity.size() - 1;
+  for (std::size_t slot = Slot(buffer, line);; slot = (slot + 1) & mask) {
+    const std::uint32_t entry = buffer.rows_by_identity[slot];
     if (entry == 0) return -1;
     const std::size_t row = entry - 1;
-    if (buffer.inputs[row] == inputs) return static_cast<int>(row);
+    if (buffer.identities[row] == line) return static_cast<int>(row);
   }
 }
 
@@ -86,56 +91,51 @@ void FrameBuilder::CopyRow(const Buffer& from, int from_y, Buffer& to, int to_y)
   to.key_lengths[to_row] = from.key_lengths[from_row];
   to.key_fingerprints[to_row] = from.key_fingerprints[from_row];
   to.colour_fingerprints[to_row] = from.colour_fingerprints[from_row];
-  SetInputs(to, to_y, from.inputs[from_row]);
+  SetIdentity(to, to_y, from.identities[from_row]);
 }
 
-bool FrameBuilder::Reuse(int y, const LineInputs& inputs, LineRenderer& renderer) {
+bool FrameBuilder::Reuse(int y, const LineIdentity& line, LineRenderer& renderer) {
   Buffer& buffer = frames_[drawing_];
   if (y < 0 || y >= buffer.frame.height) return true;
   const std::size_t row = static_cast<std::size_t>(y);
-  if (buffer.key_lengths[row] != 0 && buffer.inputs[row] == inputs) {
-    SetInputs(buffer, y, inputs);
-    return true;
-  }
-  // The second scan of a doubled line: the row above, drawn a moment ago.
-  if (y > 0 && buffer.key_lengths[row - 1] != 0 && buffer.inputs[row - 1] == inputs) {
-    CopyRow(buffer, y - 1, buffer, y);
+  if (buffer.key_lengths[row] != 0 && buffer.identities[row] == line) {
+    SetIdentity(buffer, y, line);
     return true;
   }
   Buffer& last = frames_[1 - drawing_];
-  const bool last_usable = last.frame.width == buffer.frame.width && !last.rows_by_inputs.empty();
+  const bool last_usable = last.frame.width == buffer.frame.width && !last.rows_by_identity.empty();
   if (last_usable) {
-    if (y < last.frame.height && last.key_lengths[row] != 0 && last.inputs[row] == inputs) {
+    if (y < last.frame.height && last.key_lengths[row] != 0 && last.identities[row] == line) {
       CopyRow(last, y, buffer, y);
       return true;
     }
-    // Equal inputs give equal pixels wherever the row lies.
-    const int found = FindRow(last, inputs);
+    // Equal identities give equal pixels wherever the row lies.
+    const int found = FindRow(last, line);
     if (found >= 0) {
       CopyRow(last, found, buffer, y);
       return true;
     }
   }
   // A raster effect: the palette changed, but not the colours this row shows.
-  if (SameButForPalette(buffer, y, inputs, renderer)) {
-    SetInputs(buffer, y, inputs);
+  if (SameButForPalette(buffer, y, line, renderer)) {
+    SetIdentity(buffer, y, line);
     return true;
   }
-  if (last_usable && y < last.frame.height && SameButForPalette(last, y, inputs, renderer)) {
+  if (last_usable && y < last.frame.height && SameButForPalette(last, y, line, renderer)) {
     CopyRow(last, y, buffer, y);
-    SetInputs(buffer, y, inputs);
+    SetIdentity(buffer, y, line);
     return true;
   }
   return false;
 }
 
-bool FrameBuilder::SameButForPalette(const Buffer& buffer, int y, const LineInputs& inputs,
+bool FrameBuilder::SameButForPalette(const Buffer& buffer, int y, const LineIdentity& line,
                                      LineRenderer& renderer) {
   const auto row = static_cast<std::size_t>(y);
   // Only a row of 16 colours can tell (a 256-colour row shows any of the palette).
-  return buffer.colour_fingerprints[row] != 0 && buffer.inputs[row].SameButForPalette(inputs) &&
+  return buffer.colour_fingerprints[row] != 0 && buffer.identities[row].SameButForPalette(line) &&
          renderer.SameUnderThisPalette(buffer.keys.data() + row * kMaxLineKeyBytes,
-                                       buffer.colour_fingerprints[row], inputs);
+                                       buffer.colour_fingerprints[row], line);
 }
 
 namespace {
@@ -166,24 +166,20 @@ bool FrameBuilder::KeyMatches(const Buffer& buffer, int y, std::span<const std::
                    key.size());
 }
 
-void FrameBuilder::DrawLine(int y, const LineInputs& inputs, std::span<const std::uint8_t> key,
+void FrameBuilder::DrawLine(int y, const LineIdentity& line, std::span<const std::uint8_t> key,
                             LineRenderer& renderer) {
   Buffer& buffer = frames_[drawing_];
   if (y < 0 || y >= buffer.frame.height) return;
-  SetInputs(buffer, y, inputs);
+  SetIdentity(buffer, y, line);
   const std::uint64_t fingerprint = KeyFingerprint(key);
   // The row still shows this line from two frames ago: nothing to do.
   if (KeyMatches(buffer, y, key, fingerprint)) return;
 
   const std::size_t width = static_cast<std::size_t>(buffer.frame.width);
   std::uint32_t* row = buffer.frame.pixels.data() + static_cast<std::size_t>(y) * width;
-  const Buffer& last = frames_[1 - drawing_];
   if (y > 0 && KeyMatches(buffer, y - 1, key, fingerprint)) {
     // A repeated scan line (line doubling, a blank band).
     std::memcpy(row, row - width, width * sizeof *row);
-  } else if (last.frame.width == buffer.frame.width && y < last.frame.height &&
-             KeyMatches(last, y, key, fingerprint)) {
-    std::memcpy(row, last.frame.pixels.data() + y * width, width * sizeof *row);
   } else {
     renderer.Render(key.data(), row, buffer.frame.width);
   }
@@ -200,11 +196,11 @@ void FrameBuilder::MarkChangedRows(Buffer& finished, const Buffer& before) {
   changed.assign(height, 1);
   if (before.frame.width != finished.frame.width || before.frame.height != finished.frame.height)
     return;
-  // Equal inputs or equal keys give equal pixels; a row not known to either may have changed.
+  // Equal identities or equal keys give equal pixels; a row not known to either may have changed.
   for (std::size_t row = 0; row < height; ++row) {
     if (finished.key_lengths[row] == 0 || before.key_lengths[row] == 0) continue;
     const bool same =
-        finished.inputs[row] == before.inputs[row] ||
+        finished.identities[row] == before.identities[row] ||
         KeyMatches(finished, static_cast<int>(row),
                    {before.keys.data() + row * kMaxLineKeyBytes, before.key_lengths[row]},
                    before.key_fingerprints[row]);
@@ -212,16 +208,11 @@ void FrameBuilder::MarkChangedRows(Buffer& finished, const Buffer& before) {
   }
 }
 
-const Frame& FrameBuilder::FinishFrame(std::uint64_t number, Picoseconds time_ps,
-                                       bool mark_changed_rows) {
+const Frame& FrameBuilder::FinishFrame(std::uint64_t number, Picoseconds time_ps) {
   Buffer& finished = frames_[drawing_];
   finished.frame.number = number;
   finished.frame.time_ps = time_ps;
-  if (mark_changed_rows) {
-    MarkChangedRows(finished, frames_[1 - drawing_]);
-  } else {
-    finished.frame.rows_changed.clear();
-  }
+  MarkChangedRows(finished, frames_[1 - drawing_]);
   drawing_ = 1 - drawing_;
   return finished.frame;
 }

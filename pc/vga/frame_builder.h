@@ -1,7 +1,7 @@
-// Two frames, one being drawn and the last finished one, each row with the key it was drawn
-// from: a line whose key matches what a row already shows is copied or kept, not drawn again.
-// The last frame's rows are also found by their inputs wherever they lie, so that a picture
-// scrolled by whole scan lines is copied row by row.
+// Two frames, one being drawn and the last finished one, each row with the identity and key it
+// was drawn from: a line whose identity or key matches what a row already shows is copied or
+// kept, not drawn again. The last frame's rows are also found by their identities wherever they
+// lie, so that a picture scrolled by whole scan lines is copied row by row.
 #pragma once
 
 #include <array>
@@ -22,16 +22,16 @@ class FrameBuilder {
   void BeginFrame(int width, int height);
   int width() const { return frames_[drawing_].frame.width; }
   int height() const { return frames_[drawing_].frame.height; }
-  // True if row `y` of the frame being drawn holds the pixels of `inputs` already or could take
+  // True if row `y` of the frame being drawn holds the pixels of `line` already or could take
   // them from the last frame, nothing having changed since either was drawn.
-  bool Reuse(int y, const LineInputs& inputs, LineRenderer& renderer);
+  bool Reuse(int y, const LineIdentity& line, LineRenderer& renderer);
   // Row `y` of the frame being drawn: the pixels of `key`, rendered only if no row to hand
   // already holds them.
-  void DrawLine(int y, const LineInputs& inputs, std::span<const std::uint8_t> key,
+  void DrawLine(int y, const LineIdentity& line, std::span<const std::uint8_t> key,
                 LineRenderer& renderer);
-  // Ends the frame being drawn; it becomes the last frame, and the other one is drawn next.
-  // With `mark_changed_rows`, its rows_changed are filled in, else left empty.
-  const Frame& FinishFrame(std::uint64_t number, Picoseconds time_ps, bool mark_changed_rows);
+  // Ends the frame being drawn, its rows_changed filled in; it becomes the last frame, and the
+  // other one is drawn next.
+  const Frame& FinishFrame(std::uint64_t number, Picoseconds time_ps);
   // Empty until the first frame is finished.
   const Frame& last_frame() const { return frames_[1 - drawing_].frame; }
 
@@ -46,27 +46,29 @@ class FrameBuilder {
     // The renderer's hash of each row's colours, so that a palette change is checked against them
     // without reading the stored key either.
     std::vector<std::uint64_t> colour_fingerprints;
-    std::vector<LineInputs> inputs;
-    // The rows by their inputs, open addressing on a hash of them: row + 1, 0 for an empty slot.
-    // Built only when the next frame first looks a row up: most frames never do.
-    std::vector<std::uint32_t> rows_by_inputs;
+    std::vector<LineIdentity> identities;
+    // The rows by their identities, open addressing on a hash of them: row + 1, 0 for an empty
+    // slot. Built only when the next frame first looks a row up: most frames never do.
+    std::vector<std::uint32_t> rows_by_identity;
     bool rows_indexed = false;
-    // No row has inputs with a newer stamp: a line with one is looked up nowhere.
-    std::uint64_t newest_stamp = 0;
+    // The newest versions among the rows' identities: a line with a newer one matches no row.
+    std::uint64_t newest_registers = 0;
+    std::uint64_t newest_palette = 0;
+    std::uint64_t newest_memory = 0;
   };
   void CopyRow(const Buffer& from, int from_y, Buffer& to, int to_y);
-  static void SetInputs(Buffer& buffer, int y, const LineInputs& inputs);
-  static std::size_t Slot(const Buffer& buffer, const LineInputs& inputs);
+  static void SetIdentity(Buffer& buffer, int y, const LineIdentity& line);
+  static std::size_t Slot(const Buffer& buffer, const LineIdentity& line);
   static void IndexRows(Buffer& buffer);
-  // The row of `buffer` drawn from `inputs`, or -1.
-  static int FindRow(Buffer& buffer, const LineInputs& inputs);
+  // The row of `buffer` drawn from `line`, or -1.
+  static int FindRow(Buffer& buffer, const LineIdentity& line);
   static bool KeyMatches(const Buffer& buffer, int y, std::span<const std::uint8_t> key,
                          std::uint64_t fingerprint);
   // The finished frame's rows_changed, against the frame shown before it.
   static void MarkChangedRows(Buffer& finished, const Buffer& before);
-  // Row `y` of `buffer` drawn from the same memory and registers as `inputs`, under a palette
+  // Row `y` of `buffer` drawn from the same memory and registers as `line`, under a palette
   // that gives it the same colours.
-  static bool SameButForPalette(const Buffer& buffer, int y, const LineInputs& inputs,
+  static bool SameButForPalette(const Buffer& buffer, int y, const LineIdentity& line,
                                 LineRenderer& renderer);
 
   std::array<Buffer, 2> frames_;

@@ -52,9 +52,9 @@ std::uint8_t* FetchCells(const VgaRegisters& registers, const PlanarMemory& memo
 
 }  // namespace
 
-std::size_t LineRenderer::FetchGraphics(const LineInputs& inputs, bool eight_bit,
+std::size_t LineRenderer::FetchGraphics(const LineIdentity& line, bool eight_bit,
                                         std::uint8_t* key) {
-  const ScanLinePosition& position = inputs.position;
+  const ScanLinePosition& position = line.position;
   const std::uint8_t dots = (registers_.sequencer[1] & 0x01) ? 8 : 9;
   const int panning = position.pixel_panning & 0x0F;
   GraphicsLineHeader header{};
@@ -65,11 +65,11 @@ std::size_t LineRenderer::FetchGraphics(const LineInputs& inputs, bool eight_bit
     header.pan_dots = static_cast<std::uint8_t>(((panning >> 1) & 3) * 2);
   } else {
     header.kind = LineKind::kGraphics16;
-    const std::array<std::uint32_t, 16>& colours = Colours16(inputs);
+    const std::array<std::uint32_t, 16>& colours = Colours16(line);
     std::copy(colours.begin(), colours.end(), header.colours);
     header.pan_dots = static_cast<std::uint8_t>(panning & 7);
   }
-  const int fetched = inputs.characters + (header.pan_dots != 0 ? 1 : 0);
+  const int fetched = line.characters + (header.pan_dots != 0 ? 1 : 0);
   header.characters = static_cast<std::uint16_t>(fetched);
   const std::uint8_t* end = FetchCells(registers_, memory_, position, fetched, key + sizeof header);
   // The header last: copied at once it would wait for its narrow stores to drain, behind the

@@ -9,7 +9,7 @@
 
 namespace pc {
 
-std::size_t LineRenderer::Fetch(const LineInputs& inputs,
+std::size_t LineRenderer::Fetch(const LineIdentity& line,
                                 std::span<std::uint8_t, kMaxLineKeyBytes> key) {
   const auto& sequencer = registers_.sequencer;
   // A sequencer held in reset or with the screen turned off sends no video.
@@ -21,8 +21,8 @@ std::size_t LineRenderer::Fetch(const LineInputs& inputs,
     return FetchBlank(dac_.PixelOf(registers_.attribute[0x11]), key.data());
   }
   const std::uint8_t mode = registers_.attribute[0x10];
-  if ((mode & 0x01) == 0) return FetchText(inputs, key.data());
-  return FetchGraphics(inputs, (mode & 0x40) != 0, key.data());
+  if ((mode & 0x01) == 0) return FetchText(line, key.data());
+  return FetchGraphics(line, (mode & 0x40) != 0, key.data());
 }
 
 std::size_t LineRenderer::FetchBlank(std::uint32_t colour, std::uint8_t* key) const {
@@ -74,24 +74,24 @@ std::uint64_t LineRenderer::ColoursFingerprint(const std::uint8_t* key) const {
 }
 
 bool LineRenderer::SameUnderThisPalette(const std::uint8_t* key, std::uint64_t colours_fingerprint,
-                                        const LineInputs& inputs) {
+                                        const LineIdentity& line) {
   if (colours_fingerprint == 0) return false;
-  const std::array<std::uint32_t, 16>& colours = Colours16(inputs);
+  const std::array<std::uint32_t, 16>& colours = Colours16(line);
   if (colours_fingerprint != colours16_fingerprint_) return false;
   const std::size_t offset = ColoursOffset(key);
   return offset != 0 && std::memcmp(key + offset, colours.data(), kColours16Bytes) == 0;
 }
 
-const std::array<std::uint32_t, 16>& LineRenderer::Colours16(const LineInputs& inputs) {
-  // The stamp moves with every register and DAC change; its part without the palette's, with
-  // every register change (and memory write).
-  if (colours16_valid_ && colours16_stamp_ == inputs.change_stamp) return colours16_;
+const std::array<std::uint32_t, 16>& LineRenderer::Colours16(const LineIdentity& line) {
+  if (colours16_valid_ && colours16_registers_ == line.registers &&
+      colours16_palette_ == line.palette)
+    return colours16_;
   colours16_valid_ = true;
-  colours16_stamp_ = inputs.change_stamp;
-  const std::uint64_t registers_stamp = inputs.change_stamp - inputs.palette_generation;
-  if (!indexes16_valid_ || indexes16_stamp_ != registers_stamp) {
+  colours16_registers_ = line.registers;
+  colours16_palette_ = line.palette;
+  if (!indexes16_valid_ || indexes16_registers_ != line.registers) {
     indexes16_valid_ = true;
-    indexes16_stamp_ = registers_stamp;
+    indexes16_registers_ = line.registers;
     const auto& attribute = registers_.attribute;
     const std::uint8_t plane_enable = attribute[0x12] & 0x0F;
     const bool select_bits_5_4 = (attribute[0x10] & 0x80) != 0;

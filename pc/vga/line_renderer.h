@@ -12,41 +12,11 @@
 
 #include "pc/vga/dac.h"
 #include "pc/vga/font_rows.h"
+#include "pc/vga/line_identity.h"
 #include "pc/vga/planar_memory.h"
 #include "pc/vga/vga_registers.h"
 
 namespace pc {
-
-// Where a scan line's fetch stands, as the CRTC's counters have it.
-struct ScanLinePosition {
-  std::uint16_t row_start = 0;  // the address counter at the start of the character row
-  int row_scan = 0;
-  int pixel_panning = 0;  // attribute 13h as latched for the frame
-  bool cursor_phase_on = true;
-  bool blink_phase_on = true;
-
-  bool operator==(const ScanLinePosition&) const = default;
-};
-
-// What decides a scan line's pixels short of fetching it: where it stands, and a stamp that
-// moves with every change to registers, palette or memory, of which the palette's own part.
-struct LineInputs {
-  std::uint64_t change_stamp = 0;
-  std::uint64_t palette_generation = 0;
-  // Whether the stamp's memory part is the newest write among the line's own cells (a 256-colour
-  // line) rather than the count of all writes: stamps of the two kinds never compare equal.
-  bool memory_stamp_of_cells = false;
-  ScanLinePosition position;
-  int characters = 0;
-
-  bool operator==(const LineInputs&) const = default;
-  // Equal but for the palette: the same memory and registers at the same place.
-  bool SameButForPalette(const LineInputs& other) const {
-    return change_stamp - palette_generation == other.change_stamp - other.palette_generation &&
-           memory_stamp_of_cells == other.memory_stamp_of_cells && position == other.position &&
-           characters == other.characters;
-  }
-};
 
 // The largest key: a header and 257 character clocks (one more for panning) of four bytes.
 inline constexpr std::size_t kMaxLineKeyBytes = 1152;
@@ -74,31 +44,31 @@ class LineRenderer {
   LineRenderer(const VgaRegisters& registers, const PlanarMemory& memory, Dac& dac)
       : registers_(registers), memory_(memory), dac_(dac) {}
 
-  // Fills `key` for the line of `inputs` and returns its length.
-  std::size_t Fetch(const LineInputs& inputs, std::span<std::uint8_t, kMaxLineKeyBytes> key);
+  // Fills `key` for the line of `line` and returns its length.
+  std::size_t Fetch(const LineIdentity& line, std::span<std::uint8_t, kMaxLineKeyBytes> key);
   // Writes the `width` pixels of a key fetched a moment ago.
   void Render(const std::uint8_t* key, std::uint32_t* pixels, int width);
-  // Whether a key fetched under another palette, its memory and registers those of `inputs`,
+  // Whether a key fetched under another palette, its memory and registers those of `line`,
   // would be fetched the same now: true for a text or 16-colour key whose 16 colours the palette
   // still gives. (Raster effects rewrite the palette every line, and a line is then only its
   // colours.)
   // `colours_fingerprint` is the key's ColoursFingerprint: checked first, it spares reading a
   // stored key that the cache has mostly lost.
   bool SameUnderThisPalette(const std::uint8_t* key, std::uint64_t colours_fingerprint,
-                            const LineInputs& inputs);
+                            const LineIdentity& line);
   // A hash of a text or 16-colour key's colours; 0 for a key that no other palette keeps.
   std::uint64_t ColoursFingerprint(const std::uint8_t* key) const;
 
  private:
   std::size_t FetchBlank(std::uint32_t colour, std::uint8_t* key) const;
-  std::size_t FetchText(const LineInputs& inputs, std::uint8_t* key);
-  std::size_t FetchGraphics(const LineInputs& inputs, bool eight_bit, std::uint8_t* key);
+  std::size_t FetchText(const LineIdentity& line, std::uint8_t* key);
+  std::size_t FetchGraphics(const LineIdentity& line, bool eight_bit, std::uint8_t* key);
   void RenderText(const std::uint8_t* key, std::uint32_t* pixels, int width);
   void RenderGraphics256(const std::uint8_t* key, std::uint32_t* pixels, int width);
   void RenderGraphics16(const std::uint8_t* key, std::uint32_t* pixels, int width);
   // The attribute controller's 16 colours as pixels: palette, plane enable, colour select, PEL
-  // mask and DAC. Resolved once for all the lines under one change stamp.
-  const std::array<std::uint32_t, 16>& Colours16(const LineInputs& inputs);
+  // mask and DAC. Resolved once for all the lines under one version of registers and palette.
+  const std::array<std::uint32_t, 16>& Colours16(const LineIdentity& line);
   // The cell colours for a text line's 16 colours, made again only when those change.
   const std::array<CellColours, 256>& TextCellColours(const std::uint32_t* colours,
                                                       std::uint8_t background_mask);
@@ -116,10 +86,11 @@ class LineRenderer {
   FontRows font_map_a_;
   FontRows font_map_b_;
   std::array<std::uint32_t, 16> colours16_{};
-  std::uint64_t colours16_stamp_ = 0;
+  std::uint64_t colours16_registers_ = 0;
+  std::uint64_t colours16_palette_ = 0;
   // Their DAC indexes, which hold while only the palette changes (raster effects).
   std::array<std::uint8_t, 16> indexes16_{};
-  std::uint64_t indexes16_stamp_ = 0;
+  std::uint64_t indexes16_registers_ = 0;
   bool indexes16_valid_ = false;
   std::uint64_t colours16_fingerprint_ = 0;
   std::array<CellColours, 256> text_cell_colours_{};

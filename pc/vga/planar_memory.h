@@ -34,6 +34,8 @@ class PlanarMemory {
   static constexpr std::uint32_t kPlaneCount = 4;
 
   PlanarMemory() { cells_.fill(0); }
+  PlanarMemory(const PlanarMemory&) = delete;
+  PlanarMemory& operator=(const PlanarMemory&) = delete;
 
   void Configure(const VgaRegisters& registers);
 
@@ -78,13 +80,23 @@ class PlanarMemory {
     NoteWrite(address & (kPlaneSize - 1));
     bytes()[((address & (kPlaneSize - 1)) << 2) | static_cast<std::uint32_t>(plane & 3)] = value;
   }
-  // Where plain stores may go without a call (see VideoMemory::DirectStores), or null: a chained
-  // mode writing every plane as it is, the window at A0000h. Its first `direct_store_size` offsets.
-  std::uint8_t* direct_store_bytes() {
-    return plain_chain4_ && map_mask_ == 0x0F && window_start_ == 0 && window_size_ != 0 ? bytes()
-                                                                                         : nullptr;
+  // Plain chained stores: a chained mode writing every plane as it is, the window at A0000h. The
+  // offsets below chained_store_size() (0 in any other view) may go to StoreChained.
+  std::uint32_t chained_store_size() const {
+    return plain_chain4_ && map_mask_ == 0x0F && window_start_ == 0
+               ? std::min(window_size_, kPlaneSize)
+               : 0;
   }
-  std::uint32_t direct_store_size() const { return std::min(window_size_, kPlaneSize); }
+  // Chain-4: A0-A1 pick the plane, the rest is the plane address.
+  void StoreChained(std::uint32_t offset, std::uint8_t value) {
+    NoteWrite(offset & 0xFFFC);
+    store_bytes_[((offset & 0xFFFC) << 2) | (offset & 3)] = value;
+  }
+  // Two neighbouring planes of one cell (`offset` not the cell's last).
+  void StoreChainedWord(std::uint32_t offset, std::uint16_t value) {
+    NoteWrite(offset & 0xFFFC);
+    std::memcpy(store_bytes_ + (((offset & 0xFFFC) << 2) | (offset & 3)), &value, sizeof value);
+  }
   std::uint32_t latches() const { return latches_; }
   // Counts the writes that reached the window, so that a picture can tell whether memory may
   // have changed since it was drawn.
@@ -99,9 +111,6 @@ class PlanarMemory {
       newest = std::max(newest, page_stamps_[page]);
     return newest;
   }
-  // Where direct stores count themselves and stamp their pages.
-  std::uint64_t* write_count_location() { return &write_count_; }
-  std::uint64_t* page_stamps() { return page_stamps_.data(); }
   // Planes 0 to 3, one after the other.
   void CopyPlanes(std::span<std::uint8_t, kPlaneSize * kPlaneCount> out) const;
 
@@ -120,6 +129,8 @@ class PlanarMemory {
   void NoteWrite(std::uint32_t address) { page_stamps_[address / kStampPageSize] = ++write_count_; }
 
   std::array<std::uint32_t, kPlaneSize> cells_;
+  // The cells as bytes, plane 0 first in each: the chained stores' way in.
+  std::uint8_t* const store_bytes_ = reinterpret_cast<std::uint8_t*>(cells_.data());
   std::uint32_t latches_ = 0;
   std::uint64_t write_count_ = 0;
   std::array<std::uint64_t, kPlaneSize / kStampPageSize> page_stamps_{};

@@ -106,20 +106,20 @@ int PanDots(int panning, int dots_per_character) {
 
 }  // namespace
 
-std::size_t LineRenderer::FetchText(const LineInputs& inputs, std::uint8_t* key) {
-  const ScanLinePosition& position = inputs.position;
+std::size_t LineRenderer::FetchText(const LineIdentity& line, std::uint8_t* key) {
+  const ScanLinePosition& position = line.position;
   const auto& crtc = registers_.crtc;
   const std::uint8_t mode = registers_.attribute[0x10];
   // Cleared up to the colours, which are copied whole (a cleared header would be a string store).
   TextLineHeader header;
   std::memset(&header, 0, offsetof(TextLineHeader, colours));
-  const std::array<std::uint32_t, 16>& colours = Colours16(inputs);
+  const std::array<std::uint32_t, 16>& colours = Colours16(line);
   std::copy(colours.begin(), colours.end(), header.colours);
   header.kind = LineKind::kText;
   header.dots_per_character = (registers_.sequencer[1] & 0x01) ? 8 : 9;
   header.pan_dots =
       static_cast<std::uint8_t>(PanDots(position.pixel_panning, header.dots_per_character));
-  const int fetched = inputs.characters + (header.pan_dots != 0 ? 1 : 0);
+  const int fetched = line.characters + (header.pan_dots != 0 ? 1 : 0);
   header.characters = static_cast<std::uint16_t>(fetched);
   if (mode & 0x04) header.flags |= kTextLineGraphics;
   if (mode & 0x08) header.flags |= kTextBlinkEnabled;

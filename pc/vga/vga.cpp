@@ -54,6 +54,11 @@ void Vga::WriteVideoMemoryWord(std::uint32_t offset, std::uint16_t value) {
   memory_.WriteWord(offset, value);
 }
 
+void Vga::FillVideoMemory(std::uint32_t offset, std::uint32_t count, std::uint8_t value) {
+  DrawLinesBegunBy(machine_.now_ps());
+  for (std::uint32_t at = offset; at < offset + count; ++at) memory_.Write(at, value);
+}
+
 void Vga::WritePlaneByte(int plane, std::uint32_t address, std::uint8_t value) {
   DrawLinesBegunBy(machine_.now_ps());
   memory_.set_plane_byte(plane, address, value);
@@ -72,12 +77,7 @@ void Vga::DrawLinesUpTo(Picoseconds time_ps) {
 
 void Vga::ConfigureMemory() {
   memory_.Configure(registers_);
-  if (direct_stores_ == nullptr) return;
-  static_assert(VideoMemory::DirectStores::kPageSize == PlanarMemory::kStampPageSize);
-  direct_stores_->bytes = memory_.direct_store_bytes();
-  direct_stores_->size = direct_stores_->bytes != nullptr ? memory_.direct_store_size() : 0;
-  direct_stores_->write_count = memory_.write_count_location();
-  direct_stores_->page_stamps = memory_.page_stamps();
+  if (direct_stores_ != nullptr) direct_stores_->size = memory_.chained_store_size();
 }
 
 void Vga::ProcessEvent() {
@@ -125,10 +125,8 @@ void Vga::StartFrame(Picoseconds time_ps) {
 
 void Vga::FinishFrame(Picoseconds time_ps) {
   frame_finished_ = true;
-  MachineObserver* observer = machine_.observer();
-  const Frame& frame = frames_.FinishFrame(frames_finished_++, time_ps,
-                                           observer != nullptr && observer->WantsChangedRows());
-  if (observer != nullptr) observer->OnFrame(frame);
+  const Frame& frame = frames_.FinishFrame(frames_finished_++, time_ps);
+  if (MachineObserver* observer = machine_.observer()) observer->OnFrame(frame);
 }
 
 void Vga::DrawLine(int line) {
@@ -144,18 +142,17 @@ void Vga::DrawLine(int line) {
   position.cursor_phase_on = !text || (registers_.crtc[0x0A] & 0x20) != 0 || (frame & 0x08) == 0;
   position.blink_phase_on = !text || (mode & 0x08) == 0 || (frame & 0x10) == 0;
   const int characters = beam_.timing().display_characters;
-  bool of_cells = false;
-  const std::uint64_t memory_stamp = MemoryStamp(position, characters, of_cells);
-  const LineInputs inputs{memory_stamp + shown_register_changes_ + dac_.generation(),
-                          dac_.generation(), of_cells, position, characters};
-  if (!frames_.Reuse(line, inputs, renderer_)) {
-    const std::size_t length = renderer_.Fetch(inputs, std::span(key_));
-    frames_.DrawLine(line, inputs, std::span<const std::uint8_t>(key_.data(), length), renderer_);
+  LineIdentity identity{position, characters, display_registers_version_, dac_.generation()};
+  identity.memory = MemoryVersion(position, characters, identity.memory_of_own_cells);
+  if (!frames_.Reuse(line, identity, renderer_)) {
+    const std::size_t length = renderer_.Fetch(identity, std::span(key_));
+    frames_.DrawLine(line, identity, std::span<const std::uint8_t>(key_.data(), length), renderer_);
   }
   AdvanceRowCounters(line);
 }
 
-std::uint64_t Vga::MemoryStamp(const ScanLinePosition& position, int characters, bool& of_cells) {
+std::uint64_t Vga::MemoryVersion(const ScanLinePosition& position, int characters,
+                                 bool& own_cells) {
   // A 256-colour line reads its own run of cells and nothing else (a text line also reads the
   // font): the newest write there, so that drawing elsewhere leaves the line as it was.
   const std::uint8_t mode = registers_.attribute[0x10];
@@ -163,23 +160,23 @@ std::uint64_t Vga::MemoryStamp(const ScanLinePosition& position, int characters,
     CellRun& run = last_cell_run_;
     const int clocks = characters + 1;  // one more when the line is panned
     if (run.row_start != position.row_start || run.row_scan != position.row_scan ||
-        run.clocks != clocks || run.registers_stamp != shown_register_changes_) {
+        run.clocks != clocks || run.registers_version != display_registers_version_) {
       // A doubled line reads the cells of the line before: worked out once for the two.
       run.row_start = position.row_start;
       run.row_scan = position.row_scan;
       run.clocks = clocks;
-      run.registers_stamp = shown_register_changes_;
+      run.registers_version = display_registers_version_;
       std::uint32_t step = 0;
       run.evenly_spaced = DisplayAddress(registers_, position.row_scan)
                               .EvenlySpaced(position.row_start, clocks, run.first, step);
       run.last = run.first + step * static_cast<std::uint32_t>(clocks - 1);
     }
     if (run.evenly_spaced) {
-      of_cells = true;
+      own_cells = true;
       return memory_.newest_write_in(run.first, run.last);
     }
   }
-  of_cells = false;
+  own_cells = false;
   return memory_.write_count();
 }
 

@@ -51,6 +51,13 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   std::uint8_t ReadVideoMemory(std::uint32_t offset) override { return memory_.Read(offset); }
   void WriteVideoMemory(std::uint32_t offset, std::uint8_t value) override;
   void WriteVideoMemoryWord(std::uint32_t offset, std::uint16_t value) override;
+  void FillVideoMemory(std::uint32_t offset, std::uint32_t count, std::uint8_t value) override;
+  void StoreDirect(std::uint32_t offset, std::uint8_t value) override {
+    memory_.StoreChained(offset, value);
+  }
+  void StoreDirectWord(std::uint32_t offset, std::uint16_t value) override {
+    memory_.StoreChainedWord(offset, value);
+  }
   // What the CPU would read at `offset` from A0000h, leaving the latches alone.
   std::uint8_t PeekVideoMemory(std::uint32_t offset) const { return memory_.Peek(offset); }
   Picoseconds RunUntil(Picoseconds now_ps) override;
@@ -89,15 +96,15 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   void StartFrame(Picoseconds time_ps);
   void FinishFrame(Picoseconds time_ps);
   void DrawLine(int line);
-  // What memory a line's fetch reads was last written at (a count of writes): the newest write
-  // among its own cells (`of_cells`) or the count of all writes.
-  std::uint64_t MemoryStamp(const ScanLinePosition& position, int characters, bool& of_cells);
+  // The version of the memory a line's fetch reads (a count of writes): the newest write among
+  // its own cells (`own_cells`) or the count of all writes.
+  std::uint64_t MemoryVersion(const ScanLinePosition& position, int characters, bool& own_cells);
   void AdvanceRowCounters(int line);
   int NextEventLine(int line) const;
 
   std::uint8_t ReadInputStatus1();
-  // Stores a register whose value the display may read; a new value moves the change stamp.
-  void SetShownRegister(std::uint8_t& stored, std::uint8_t value);
+  // Stores a register; a new value of one the lines read (display_registers.h) moves their version.
+  void StoreRegister(std::uint8_t& stored, std::uint8_t value, bool read_by_lines);
   void WriteAttribute(std::uint8_t value);
   void WriteCrtc(std::uint8_t value);
   bool IsCrtcPort(std::uint16_t port) const;
@@ -127,7 +134,7 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
     std::uint16_t row_start = 0;
     int row_scan = -1;
     int clocks = 0;
-    std::uint64_t registers_stamp = 0;
+    std::uint64_t registers_version = 0;
     bool evenly_spaced = false;
     std::uint32_t first = 0;
     std::uint32_t last = 0;
@@ -150,9 +157,8 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   Picoseconds next_line_start_ps_ = kNever;
   bool frame_finished_ = false;
   std::uint64_t frames_started_ = 0;
-  // Changes to registers that a scan line's fetch reads: with memory's writes and the DAC's
-  // generation, the stamp that tells whether a line drawn before can still be right.
-  std::uint64_t shown_register_changes_ = 0;
+  // Changes to the registers a scan line's fetch reads (LineIdentity::registers).
+  std::uint64_t display_registers_version_ = 0;
   std::uint64_t frames_finished_ = 0;
 
   // Values latched for the frame.

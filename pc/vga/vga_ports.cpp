@@ -5,6 +5,7 @@
 #include <array>
 
 #include "pc/core/machine.h"
+#include "pc/vga/display_registers.h"
 #include "pc/vga/vga.h"
 
 namespace pc {
@@ -101,7 +102,6 @@ std::uint8_t Vga::ReadPort(std::uint16_t port) {
 }
 
 void Vga::WritePort(std::uint16_t port, std::uint8_t value) {
-  machine_.ForgetSteadyRead();  // the video BIOS writes here directly, not through the bus
   CatchUp();
   DrawLinesBegunBy(machine_.now_ps());
   switch (port) {
@@ -109,7 +109,7 @@ void Vga::WritePort(std::uint16_t port, std::uint8_t value) {
       WriteAttribute(value);
       return;
     case 0x3C2:  // miscellaneous output
-      SetShownRegister(registers_.misc, value);
+      registers_.misc = value;
       ConfigureMemory();
       return;
     case 0x3C4:  // sequencer index
@@ -117,7 +117,9 @@ void Vga::WritePort(std::uint16_t port, std::uint8_t value) {
       return;
     case 0x3C5:  // sequencer data
       if (registers_.sequencer_index >= kSequencerRegisterCount) return;
-      SetShownRegister(registers_.sequencer[registers_.sequencer_index], value);
+      StoreRegister(
+          registers_.sequencer[registers_.sequencer_index], value,
+          display_registers::Reads(display_registers::kSequencer, registers_.sequencer_index));
       ConfigureMemory();
       return;
     case 0x3C6:  // PEL mask
@@ -137,7 +139,7 @@ void Vga::WritePort(std::uint16_t port, std::uint8_t value) {
       return;
     case 0x3CF:  // graphics controller data
       if (registers_.graphics_index >= kGraphicsRegisterCount) return;
-      SetShownRegister(registers_.graphics[registers_.graphics_index], value);
+      registers_.graphics[registers_.graphics_index] = value;
       ConfigureMemory();
       return;
     case 0x3B4:
@@ -157,22 +159,23 @@ void Vga::WritePort(std::uint16_t port, std::uint8_t value) {
   }
 }
 
-void Vga::SetShownRegister(std::uint8_t& stored, std::uint8_t value) {
-  if (stored == value) return;
+void Vga::StoreRegister(std::uint8_t& stored, std::uint8_t value, bool read_by_lines) {
+  if (read_by_lines && stored != value) ++display_registers_version_;
   stored = value;
-  ++shown_register_changes_;
 }
 
 void Vga::WriteAttribute(std::uint8_t value) {
   if (!registers_.attribute_flip_flop_data) {
     // Of the index, only the palette address source bit (b5) shows.
-    if ((registers_.attribute_index ^ value) & 0x20) ++shown_register_changes_;
-    registers_.attribute_index = value & 0x3F;
+    StoreRegister(
+        registers_.attribute_index, value & 0x3F,
+        ((registers_.attribute_index ^ value) & display_registers::kAttributeIndexBits) != 0);
   } else {
     const int index = registers_.attribute_index & 0x1F;
     if (index < kAttributeRegisterCount) {
-      SetShownRegister(registers_.attribute[index],
-                       index < 0x10 ? static_cast<std::uint8_t>(value & 0x3F) : value);
+      StoreRegister(registers_.attribute[index],
+                    index < 0x10 ? static_cast<std::uint8_t>(value & 0x3F) : value,
+                    display_registers::Reads(display_registers::kAttribute, index));
     }
   }
   registers_.attribute_flip_flop_data = !registers_.attribute_flip_flop_data;
@@ -184,18 +187,13 @@ void Vga::WriteCrtc(std::uint8_t value) {
   if (index <= 0x07 && (registers_.crtc[0x11] & 0x80)) {
     // Protected: of registers 00h-07h only the line compare bit of the overflow register moves.
     if (index == 0x07) {
-      SetShownRegister(registers_.crtc[0x07],
-                       static_cast<std::uint8_t>((registers_.crtc[0x07] & ~0x10) | (value & 0x10)));
+      registers_.crtc[0x07] =
+          static_cast<std::uint8_t>((registers_.crtc[0x07] & ~0x10) | (value & 0x10));
     }
     return;
   }
-  if (index == 0x08 || index == 0x0C || index == 0x0D) {
-    // Preset row scan, byte panning and the start address are latched for a frame and reach its
-    // lines as their positions, which the lines' inputs hold.
-    registers_.crtc[index] = value;
-    return;
-  }
-  SetShownRegister(registers_.crtc[index], value);
+  StoreRegister(registers_.crtc[index], value,
+                display_registers::Reads(display_registers::kCrtc, index));
 }
 
 }  // namespace pc

@@ -150,48 +150,48 @@ bool VideoBios::SetMode(std::uint8_t mode_and_flag) {
 }
 
 void VideoBios::ProgramRegisters(const VgaRegisterSet& set) {
-  vga_.WritePort(0x3C4, 0x00);
-  vga_.WritePort(0x3C5, 0x01);  // synchronous reset while the clocks change
+  machine_.OutFromFirmware(0x3C4, 0x00);
+  machine_.OutFromFirmware(0x3C5, 0x01);  // synchronous reset while the clocks change
   for (std::uint8_t index = 1; index < kSequencerRegisterCount; ++index) {
-    vga_.WritePort(0x3C4, index);
-    vga_.WritePort(0x3C5, set.sequencer[index]);
+    machine_.OutFromFirmware(0x3C4, index);
+    machine_.OutFromFirmware(0x3C5, set.sequencer[index]);
   }
-  vga_.WritePort(0x3C2, set.misc);
-  vga_.WritePort(0x3C4, 0x00);
-  vga_.WritePort(0x3C5, set.sequencer[0]);
+  machine_.OutFromFirmware(0x3C2, set.misc);
+  machine_.OutFromFirmware(0x3C4, 0x00);
+  machine_.OutFromFirmware(0x3C5, set.sequencer[0]);
 
   WriteCrtc(0x11, static_cast<std::uint8_t>(ReadCrtc(0x11) & 0x7F));
   for (std::uint8_t index = 0; index < kCrtcRegisterCount; ++index) {
     WriteCrtc(index, set.crtc[index]);
   }
   for (std::uint8_t index = 0; index < kGraphicsRegisterCount; ++index) {
-    vga_.WritePort(0x3CE, index);
-    vga_.WritePort(0x3CF, set.graphics[index]);
+    machine_.OutFromFirmware(0x3CE, index);
+    machine_.OutFromFirmware(0x3CF, set.graphics[index]);
   }
-  vga_.ReadPort(0x3DA);  // the attribute flip-flop to its index state
+  machine_.InFromFirmware(0x3DA);  // the attribute flip-flop to its index state
   for (std::uint8_t index = 0; index < kAttributeRegisterCount; ++index) {
-    vga_.WritePort(0x3C0, index);
-    vga_.WritePort(0x3C0, set.attribute[index]);
+    machine_.OutFromFirmware(0x3C0, index);
+    machine_.OutFromFirmware(0x3C0, set.attribute[index]);
   }
-  vga_.WritePort(0x3C0, 0x20);  // the palette back to the display
+  machine_.OutFromFirmware(0x3C0, 0x20);  // the palette back to the display
 }
 
 void VideoBios::LoadPalette(const DacPalette& palette) {
-  vga_.WritePort(0x3C6, 0xFF);
-  vga_.WritePort(0x3C8, 0x00);
+  machine_.OutFromFirmware(0x3C6, 0xFF);
+  machine_.OutFromFirmware(0x3C8, 0x00);
   for (const auto& colour : palette) {
-    for (const std::uint8_t component : colour) vga_.WritePort(0x3C9, component);
+    for (const std::uint8_t component : colour) machine_.OutFromFirmware(0x3C9, component);
   }
 }
 
 void VideoBios::WriteCrtc(std::uint8_t index, std::uint8_t value) {
-  vga_.WritePort(0x3D4, index);
-  vga_.WritePort(0x3D5, value);
+  machine_.OutFromFirmware(0x3D4, index);
+  machine_.OutFromFirmware(0x3D5, value);
 }
 
 std::uint8_t VideoBios::ReadCrtc(std::uint8_t index) {
-  vga_.WritePort(0x3D4, index);
-  return vga_.ReadPort(0x3D5);
+  machine_.OutFromFirmware(0x3D4, index);
+  return machine_.InFromFirmware(0x3D5);
 }
 
 std::uint8_t VideoBios::Data(std::uint16_t offset) const {

@@ -59,7 +59,8 @@ class VideoBios : public Component {
   std::uint16_t ReadCell(int page, int row, int column) const;
   void WriteCell(int page, int row, int column, std::uint16_t cell);
 
-  // The chip, through its ports; the BIOS's own accesses cost no time beyond the service's.
+  // The chip, through the machine's ports; the BIOS's own accesses cost no time beyond the
+  // service's.
   void WriteCrtc(std::uint8_t index, std::uint8_t value);
   std::uint8_t ReadCrtc(std::uint8_t index);
   void ProgramRegisters(const VgaRegisterSet& registers);

@@ -69,6 +69,7 @@ describe('the page against the recorder', () => {
     const page = await run(`fast&keys=${KEYS}`);
     assert.equal(await harness.waitForExit(page), 0);
     assertSameFrame(await harness.pageFrame(page), native.get('end'), 'end');
+    assert.equal(await page.evaluate(() => window.vornask.samplesPlayed), 0, 'fast mode is silent');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -127,6 +128,24 @@ describe('the user\'s own NFO', () => {
     }, [...nfo]);
     await harness.waitForFrame(page, expectedFrame(nfo), { what: 'the dropped NFO on screen' });
     assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('a file too large for an NFO gets a message on the page, and the run stays', async () => {
+    const page = await run(`fast&keys=${keys}&stop=${at}`);
+    await harness.waitForStop(page, at);
+    const before = harness.frameDigest(await harness.pageFrame(page));
+    const message = await page.evaluate(async () => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(17 * 1024 * 1024)], 'huge.nfo'));
+      document.body.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true,
+                                                          dataTransfer: transfer }));
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      return document.getElementById('message').textContent;
+    });
+    assert.match(message, /huge\.nfo/);
+    assert.equal(harness.frameDigest(await harness.pageFrame(page)), before);
+    assert.equal(await page.evaluate(() => window.vornask.machineTime()), at);
     await page.close();
   });
 });

@@ -53,20 +53,37 @@ TEST_F(SteadyReadTest, RepeatsAreAnsweredWithinThePromiseAndCostTheirTime) {
   EXPECT_EQ(machine_->In(kSteadyPort), 2);
 }
 
-TEST_F(SteadyReadTest, WritesCallsAndOtherPortsEndThePromise) {
+TEST_F(SteadyReadTest, WritesAndOtherPortsEndThePromise) {
   machine_->In(kSteadyPort);
   machine_->Out(pc_test::kUnclaimedPort, 0);
   EXPECT_EQ(machine_->In(kSteadyPort), 2);
   machine_->OutWord(pc_test::kUnclaimedPort, 0);
   EXPECT_EQ(machine_->In(kSteadyPort), 3);
-  pc::Registers registers;
-  registers.set_ah(0x01);  // keyboard status: firmware runs in between
-  machine_->CallInterrupt(0x16, registers);
+  machine_->OutFromFirmware(pc_test::kUnclaimedPort, 0);
   EXPECT_EQ(machine_->In(kSteadyPort), 4);
   machine_->In(pc_test::kUnclaimedPort);
   EXPECT_EQ(machine_->In(kSteadyPort), 5);
-  machine_->ForgetSteadyRead();
+  machine_->InFromFirmware(pc_test::kUnclaimedPort);
   EXPECT_EQ(machine_->In(kSteadyPort), 6);
+  // Firmware that touches no port leaves the answer as it was.
+  pc::Registers registers;
+  registers.set_ah(0x01);  // keyboard status
+  machine_->CallInterrupt(0x16, registers);
+  EXPECT_EQ(machine_->In(kSteadyPort), 6);
+}
+
+TEST_F(SteadyReadTest, ADeviceWokenEarlierEndsThePromiseAtItsMoment) {
+  class Sleeper : public pc::TimedDevice {
+   public:
+    pc::Picoseconds RunUntil(pc::Picoseconds) override { return pc::kNever; }
+    void WakeAt(pc::Picoseconds time_ps) { TimedDevice::WakeAt(time_ps); }
+  } sleeper;
+  machine_->AddTimedDevice(&sleeper);
+  EXPECT_EQ(machine_->In(kSteadyPort), 1);
+  sleeper.WakeAt(machine_->now_ps() + 3 * kPortAccessTime);
+  EXPECT_EQ(machine_->In(kSteadyPort), 1);
+  EXPECT_EQ(machine_->In(kSteadyPort), 1);
+  EXPECT_EQ(machine_->In(kSteadyPort), 2);  // this read reaches the wake-up
 }
 
 TEST_F(SteadyReadTest, ATimedEventEndsThePromise) {

@@ -71,10 +71,10 @@ TEST_F(InputStatusTest, MonoAddressingMovesTheStatusPort) {
   EXPECT_EQ(machine_.In(0x3BA), 0xFF);
 }
 
-TEST_F(InputStatusTest, AWriteOutsideTheBusMovesTheStatusPortAtOnce) {
-  // As the video BIOS programs the registers: straight to the VGA, between two polls.
+TEST_F(InputStatusTest, AFirmwareWriteMovesTheStatusPortAtOnce) {
+  // As the video BIOS programs the registers, between two polls: mono addressing.
   EXPECT_NE(machine_.In(0x3DA), 0xFF);
-  vga_->WritePort(0x3C2, 0x66);
+  machine_.OutFromFirmware(0x3C2, 0x66);
   EXPECT_EQ(machine_.In(0x3DA), 0xFF);
 }
 

@@ -127,11 +127,6 @@ TEST_F(PictureTest, TextStoredDuringACharacterRowShowsOnItsScanLinesBegunAfterIt
 }
 
 TEST_F(PictureTest, FrameMarksTheRowsThatMayDifferFromTheFrameBefore) {
-  EXPECT_TRUE(NextFrame().rows_changed.empty());  // only when a host asks
-  struct Host : MachineObserver {
-    bool WantsChangedRows() const override { return true; }
-  } host;
-  machine_.set_observer(&host);
   SetUpText([](int code, int) { return static_cast<std::uint8_t>(code); });
   NextFrame();
   const Frame& still = NextFrame();

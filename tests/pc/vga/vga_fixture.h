@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "display/mode256.h"
 #include "pc/core/machine.h"
 #include "pc/vga/mode_tables.h"
 #include "pc/vga/vga.h"
@@ -81,30 +82,17 @@ class VgaRig {
     return vga_->line_start_ps(line) + vga_->frame_timing().DotTime(dot) + 10;
   }
 
-  // The 256 x 256 mode: mode 13h's registers, then 25 writes as the program makes them.
+  // The 256 x 256 mode: mode 13h's registers, then the program's own table of writes.
   void LoadMode256x256() {
     LoadRegisterSet(kMode13Registers);
-    struct Write {
-      std::uint16_t port;
-      std::uint8_t index;
-      std::uint8_t value;
-    };
-    static constexpr Write kWrites[] = {
-        {0x3D4, 0x00, 0x5F}, {0x3D4, 0x01, 0x3F}, {0x3D4, 0x02, 0x40}, {0x3D4, 0x03, 0x82},
-        {0x3D4, 0x04, 0x4E}, {0x3D4, 0x05, 0x9A}, {0x3D4, 0x06, 0x23}, {0x3D4, 0x07, 0xB2},
-        {0x3D4, 0x08, 0x00}, {0x3D4, 0x09, 0x61}, {0x3D4, 0x10, 0x0A}, {0x3D4, 0x11, 0xAC},
-        {0x3D4, 0x12, 0xFF}, {0x3D4, 0x13, 0x20}, {0x3D4, 0x14, 0x40}, {0x3D4, 0x15, 0x07},
-        {0x3D4, 0x16, 0x17}, {0x3D4, 0x17, 0xA3}, {0x3C4, 0x01, 0x01}, {0x3C4, 0x04, 0x0E},
-        {0x3CE, 0x05, 0x40}, {0x3CE, 0x06, 0x05}, {0x3C0, 0x10, 0x41}, {0x3C2, 0x00, 0xE3},
-        {0x3C0, 0x13, 0x00}};
     WriteCrtc(0x11, static_cast<std::uint8_t>(ReadCrtc(0x11) & 0x7F));
-    for (const Write& write : kWrites) {
-      if (write.port == 0x3C0) {
-        WriteAttribute(write.index, write.value);
-      } else if (write.port == 0x3C2) {
-        machine_.Out(0x3C2, write.value);
+    for (const RegisterSetting& setting : Mode256Table) {
+      if (setting.port == 0x3C0) {
+        WriteAttribute(setting.index, setting.value);
+      } else if (setting.port == 0x3C2) {
+        machine_.Out(0x3C2, setting.value);
       } else {
-        WriteIndexed(write.port, write.index, write.value);
+        WriteIndexed(setting.port, setting.index, setting.value);
       }
     }
   }
