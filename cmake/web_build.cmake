@@ -8,6 +8,12 @@ endif()
 include(${VORNASK_NATIVE_TOOLS})
 add_compile_options(-fexceptions -msimd128)
 add_link_options(-fexceptions)
+# As the native Release build: the program reaches the machine through small calls that only
+# link-time inlining folds away (CMake knows no IPO for emscripten, so it is asked for here).
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_compile_options(-flto)
+  add_link_options(-flto)
+endif()
 include(cmake/web_libraries.cmake)
 # emcc runs its JavaScript tools under node at the link, and they need Debian's node modules.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)

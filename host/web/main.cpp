@@ -43,7 +43,7 @@ EMSCRIPTEN_KEEPALIVE int vornask_run(const char* keys, double stop_seconds, int 
   std::string error;
   const auto script = host::ParseKeyScript(keys, &error);
   if (!script) {
-    last_message = "keys: " + error;
+    last_message = error;
     return kBadKeys;
   }
   options.keys = *script;

@@ -438,7 +438,7 @@
       ui.ended.hidden = false;
     } else {
       setState('failed');
-      say(code === BAD_KEYS ? `The key script cannot be used: ${message}`
+      say(code === BAD_KEYS ? `keys=${options.keys}: ${message}`
         : code === MACHINE_CRASHED ? `The program crashed the machine: ${message}`
           : `The run failed (${code}).`);
     }
