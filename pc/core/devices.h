@@ -21,9 +21,10 @@ class PortDevice {
   virtual std::uint8_t ReadPort(std::uint16_t port) = 0;
   virtual void WritePort(std::uint16_t port, std::uint8_t value) = 0;
   // A read that also says until when further reads of `port` give the same value and do nothing
-  // a repeat would not, so long as nothing else touches the machine in between (no write, call,
-  // interrupt or timed event). 0, the default: every read goes to the device. One call for both,
-  // since a busy wait makes such a read each time the answer changes.
+  // a repeat would not, so long as no port is written and no timed event falls due in between
+  // (the machine sees to both; a device's answer may change only by those). 0, the default:
+  // every read goes to the device. One call for both, since a busy wait makes such a read each
+  // time the answer changes.
   virtual std::uint8_t ReadPortSteady(std::uint16_t port, Picoseconds& steady_until_ps) {
     steady_until_ps = 0;
     return ReadPort(port);

@@ -28,9 +28,8 @@ void FrameBuilder::BeginFrame(int width, int height) {
 
 std::size_t FrameBuilder::Slot(const Buffer& buffer, const LineIdentity& line) {
   const ScanLinePosition& position = line.position;
-  std::uint64_t hash = (line.memory ^ line.registers << 40 ^ line.palette << 20 ^
-                        std::uint64_t{line.memory_of_own_cells} << 63) *
-                       0x9E3779B97F4A7C15ull;
+  std::uint64_t hash =
+      (line.memory ^ line.registers << 40 ^ line.palette << 20) * 0x9E3779B97F4A7C15ull;
   hash ^=
       (std::uint64_t{position.row_start} << 16 | static_cast<std::uint64_t>(position.row_scan)) *
       0xC2B2AE3D27D4EB4Full;

@@ -9,9 +9,9 @@
 //   - `registers`: changes to the registers the fetch reads (the table of
 //     display_registers.h); a register outside that table must not change a line's pixels.
 //   - `palette`: the DAC's generation (any entry or the PEL mask).
-//   - `memory`: the planes' count of writes, or for a line whose fetch reads only one run of
-//     cells (`memory_of_own_cells`), the newest write in that run; the two kinds are kept apart
-//     by the flag, since a run's newest write is some earlier count of all writes.
+//   - `memory`: the planes' count of writes, or for a 256-colour line whose fetch reads only one
+//     run of cells, the newest write in that run. Which of the two a line has follows from the
+//     registers, its position and width, all part of the identity, so the two never meet.
 // - The fetch also reads the font in plane 2, which memory's version covers, and the frame's
 //   blink and cursor phases, which the position holds (left at on where they cannot show).
 // The fields compare one by one; nothing is summed, so no version can stand in for another.
@@ -38,14 +38,12 @@ struct LineIdentity {
   std::uint64_t registers = 0;
   std::uint64_t palette = 0;
   std::uint64_t memory = 0;
-  bool memory_of_own_cells = false;
 
   bool operator==(const LineIdentity&) const = default;
   // Equal but for the palette: the same memory and registers at the same place.
   bool SameButForPalette(const LineIdentity& other) const {
     return position == other.position && characters == other.characters &&
-           registers == other.registers && memory == other.memory &&
-           memory_of_own_cells == other.memory_of_own_cells;
+           registers == other.registers && memory == other.memory;
   }
 };
 

@@ -143,7 +143,7 @@ void Vga::DrawLine(int line) {
   position.blink_phase_on = !text || (mode & 0x08) == 0 || (frame & 0x10) == 0;
   const int characters = beam_.timing().display_characters;
   LineIdentity identity{position, characters, display_registers_version_, dac_.generation()};
-  identity.memory = MemoryVersion(position, characters, identity.memory_of_own_cells);
+  identity.memory = MemoryVersion(position, characters);
   if (!frames_.Reuse(line, identity, renderer_)) {
     const std::size_t length = renderer_.Fetch(identity, std::span(key_));
     frames_.DrawLine(line, identity, std::span<const std::uint8_t>(key_.data(), length), renderer_);
@@ -151,8 +151,7 @@ void Vga::DrawLine(int line) {
   AdvanceRowCounters(line);
 }
 
-std::uint64_t Vga::MemoryVersion(const ScanLinePosition& position, int characters,
-                                 bool& own_cells) {
+std::uint64_t Vga::MemoryVersion(const ScanLinePosition& position, int characters) {
   // A 256-colour line reads its own run of cells and nothing else (a text line also reads the
   // font): the newest write there, so that drawing elsewhere leaves the line as it was.
   const std::uint8_t mode = registers_.attribute[0x10];
@@ -171,12 +170,8 @@ std::uint64_t Vga::MemoryVersion(const ScanLinePosition& position, int character
                               .EvenlySpaced(position.row_start, clocks, run.first, step);
       run.last = run.first + step * static_cast<std::uint32_t>(clocks - 1);
     }
-    if (run.evenly_spaced) {
-      own_cells = true;
-      return memory_.newest_write_in(run.first, run.last);
-    }
+    if (run.evenly_spaced) return memory_.newest_write_in(run.first, run.last);
   }
-  own_cells = false;
   return memory_.write_count();
 }
 

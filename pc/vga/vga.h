@@ -97,8 +97,8 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   void FinishFrame(Picoseconds time_ps);
   void DrawLine(int line);
   // The version of the memory a line's fetch reads (a count of writes): the newest write among
-  // its own cells (`own_cells`) or the count of all writes.
-  std::uint64_t MemoryVersion(const ScanLinePosition& position, int characters, bool& own_cells);
+  // its own cells (a 256-colour line reading one evenly spaced run) or the count of all writes.
+  std::uint64_t MemoryVersion(const ScanLinePosition& position, int characters);
   void AdvanceRowCounters(int line);
   int NextEventLine(int line) const;
 

@@ -29,7 +29,7 @@ export function checkPrerequisites(config) {
   if (!existsSync(path.join(config.site, 'index.html')))
     missing.push(`the site in ${config.site} (scripts/web-build ${config.outdir})`);
   if (!existsSync(path.join(config.npm, 'node_modules/puppeteer-core')))
-    missing.push(`puppeteer-core in ${config.npm} (scripts/web-test installs it)`);
+    missing.push(`puppeteer-core in ${config.npm} (scripts/web-build installs it)`);
   if (!existsSync(config.recorder))
     missing.push(`the native recorder ${config.recorder} (VORNASK_RECORDER names another)`);
   if (!existsSync(config.chromium)) missing.push(`${config.chromium} (scripts/setup installs it)`);

@@ -53,6 +53,17 @@ function assertSameFrame(actual, expected, name) {
   assert.equal(difference, null, `${name}: ${difference}`);
 }
 
+test('the server listens on 127.0.0.1 and names the types a browser needs', async () => {
+  assert.match(server.url, /^http:\/\/127\.0\.0\.1:\d+\/$/);
+  for (const [file, type] of [['', 'text/html'], ['vornask.js', 'text/javascript'],
+                              ['vornask-machine.js', 'text/javascript'],
+                              ['vornask-machine.wasm', 'application/wasm']]) {
+    const response = await fetch(server.url + file, { method: 'HEAD' });
+    assert.equal(response.status, 200, file);
+    assert.equal(response.headers.get('content-type').split(';')[0], type, file);
+  }
+});
+
 describe('the page against the recorder', () => {
   for (const at of MOMENTS) {
     test(`frame at ${at} s of ?fast&keys=${KEYS}`, async () => {

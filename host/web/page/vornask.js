@@ -338,10 +338,14 @@
     drawPending = false;
     if (machine) machine._vornask_draw();
   };
+  // Unpaced, the picture races by: a few draws a second show it going without taking the time
+  // the machine runs in.
+  const FAST_DRAW_INTERVAL_MS = 100;
   const pictureChanged = () => {
     if (drawPending) return;
     drawPending = true;
-    requestAnimationFrame(draw);
+    if (options.fast) setTimeout(() => requestAnimationFrame(draw), FAST_DRAW_INTERVAL_MS);
+    else requestAnimationFrame(draw);
   };
   if (window.ResizeObserver) {
     const observer = new ResizeObserver((entries) => picture.measure(entries[0]));
