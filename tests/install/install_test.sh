@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix whose path needs quoting (a space in it) and checks
 # what a desktop finds there: both programs running, the desktop entry valid by
 # desktop-file-validate and its command playing the installed release folder, the icon at each
-# size, and manual pages that format without warnings and name every option of the --help texts.
+# size, and manual pages that format without warnings and name every option and exit status of
+# the --help texts.
 # usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -58,6 +59,11 @@ for program in vornask vornask-record; do
   text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null | col -b)
   for option in $("$prefix/bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
     grep -q -- "$option" <<<"$text" || fail "$program.1 does not name $option"
+  done
+  statuses=$(sed -n '/^EXIT STATUS/,/^[A-Z]/p' <<<"$text")
+  for status in $("$prefix/bin/$program" --help | sed -n '/^Exit status/,$p' |
+                  grep -o '\b[0-9]\+\b' | sort -u); do
+    grep -qw -- "$status" <<<"$statuses" || fail "$program.1 lists no exit status $status"
   done
 done
 
