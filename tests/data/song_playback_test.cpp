@@ -5,13 +5,13 @@
 #include <adplug/nemuopl.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,7 +28,7 @@ class SongFile {
  public:
   SongFile()
       : path_(std::filesystem::path(::testing::TempDir()) /
-              ("vornask_song_" + std::to_string(::getpid()) + ".hsc")) {
+              ("vornask_song_" + std::to_string(UniqueNumber()) + ".hsc")) {
     std::ofstream out(path_, std::ios::binary);
     out.write(reinterpret_cast<const char*>(SongModule.data()),
               static_cast<std::streamsize>(SongModule.size()));
@@ -40,6 +40,13 @@ class SongFile {
   std::string Path() const { return path_.string(); }
 
  private:
+  // Random, not the process id: under node every process has the same one, and the tests run
+  // side by side.
+  static std::uint64_t UniqueNumber() {
+    static std::mt19937_64 random(std::random_device{}());
+    return random();
+  }
+
   std::filesystem::path path_;
 };
 
