@@ -1,8 +1,7 @@
 // Start-up probe for bench/run_all, preloaded into vornask: notes the wall-clock time of the first
 // present that follows a picture upload (the first machine frame on screen) in the file that
-// VORNASK_PROBE_OUT names, whether SDL's renderer shows it or the X server scales it (a shared
-// memory put, a RENDER composite, then the sync that sees it done). The product has no such
-// switch.
+// VORNASK_PROBE_OUT names, whether SDL's renderer shows it or a shared-memory put into the window
+// does (then the flush that sends it). The product has no such switch.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -53,9 +52,11 @@ extern "C" void SDL_RenderPresent(void* renderer) {
 }
 
 namespace {
-bool composite_sent = false;
+bool put_sent = false;
 }  // namespace
 
+// The window puts its scaled picture straight into itself: a shared-memory put is the present,
+// on screen once the request leaves, with the flush or sync that follows it.
 extern "C" int XShmPutImage(void* display, unsigned long drawable, void* gc, void* image,
                             int source_x, int source_y, int x, int y, unsigned width,
                             unsigned height, int send_event) {
@@ -63,22 +64,20 @@ extern "C" int XShmPutImage(void* display, unsigned long drawable, void* gc, voi
       Next<int(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned, int)>(
           "XShmPutImage");
   picture_uploaded = true;
+  put_sent = true;
   return real(display, drawable, gc, image, source_x, source_y, x, y, width, height, send_event);
 }
 
-extern "C" void XRenderComposite(void* display, int op, unsigned long source, unsigned long mask,
-                                 unsigned long destination, int source_x, int source_y, int mask_x,
-                                 int mask_y, int x, int y, unsigned width, unsigned height) {
-  static auto* real = Next<void(void*, int, unsigned long, unsigned long, unsigned long, int, int,
-                                int, int, int, int, unsigned, unsigned)>("XRenderComposite");
-  real(display, op, source, mask, destination, source_x, source_y, mask_x, mask_y, x, y, width,
-       height);
-  composite_sent = picture_uploaded;
+extern "C" int XFlush(void* display) {
+  static auto* real = Next<int(void*)>("XFlush");
+  const int result = real(display);
+  if (put_sent) NotePresent();
+  return result;
 }
 
 extern "C" int XSync(void* display, int discard) {
   static auto* real = Next<int(void*, int)>("XSync");
   const int result = real(display, discard);
-  if (composite_sent) NotePresent();
+  if (put_sent) NotePresent();
   return result;
 }
