@@ -22,8 +22,8 @@ pc::RunResult WebSession::Run(const pc::MachineProfile& profile, pc::Machine::Pr
   const pc::RunResult result = machine->Run(entry);
   end_time_ps_ = machine->now_ps();
   HandOverSamples();
-  if (newest_frame_ != nullptr) final_frame_ = *newest_frame_;  // the machine's, and it goes
-  newest_frame_ = nullptr;
+  if (pending_.frame() != nullptr) final_frame_ = *pending_.frame();  // the machine's, and it goes
+  pending_.Forget();
   machine_ = nullptr;
   return result;
 }
@@ -33,7 +33,7 @@ double WebSession::machine_seconds() const {
 }
 
 const pc::Frame* WebSession::frame_on_display() const {
-  if (newest_frame_ != nullptr) return newest_frame_;
+  if (pending_.frame() != nullptr) return pending_.frame();
   return final_frame_ ? &*final_frame_ : nullptr;
 }
 
@@ -48,24 +48,10 @@ void WebSession::OnFrame(const pc::Frame& frame) {
     if (key.at.kind == host::Moment::Kind::kFrame && key.at.frame == frame.number + 1)
       ScheduleScriptedKey(key, frame.time_ps);
   }
-  const pc::Frame* previous = newest_frame_;
-  newest_frame_ = &frame;
-  const auto height = static_cast<std::size_t>(std::max(frame.height, 0));
-  const bool same_size =
-      previous != nullptr && previous->width == frame.width && previous->height == frame.height;
-  const bool rows_known =
-      same_size && frame.rows_changed.size() == height && rows_to_show_.size() == height;
-  if (!rows_known) rows_to_show_.assign(height, 1);
-  bool any_changed = !rows_known;
-  for (std::size_t row = 0; row < height && rows_known; ++row) {
-    if (frame.rows_changed[row] == 0) continue;
-    rows_to_show_[row] = 1;
-    any_changed = true;
-  }
-  if (!any_changed) return;
+  const bool already_changed = pending_.changed();
+  if (!pending_.Take(frame)) return;
   // The page draws at its next refresh; a still picture costs it nothing.
-  if (!picture_changed_) PagePictureChanged();
-  picture_changed_ = true;
+  if (!already_changed) PagePictureChanged();
 }
 
 void WebSession::OnSamples(std::span<const std::int16_t> samples) {
@@ -128,10 +114,9 @@ void WebSession::Pace(pc::Picoseconds now_ps) {
 
 void WebSession::Draw() {
   const pc::Frame* frame = frame_on_display();
-  if (frame == nullptr || (!picture_changed_ && !picture_.needs_redraw())) return;
-  const host::RowSpan rows = picture_.Update(*frame, rows_to_show_);
-  std::fill(rows_to_show_.begin(), rows_to_show_.end(), 0);
-  picture_changed_ = false;
+  if (frame == nullptr || (!pending_.changed() && !picture_.needs_redraw())) return;
+  const host::RowSpan rows = picture_.Update(*frame, pending_.rows());
+  pending_.MarkShown();
   if (!rows.empty())
     PagePresent(picture_.rgba(), picture_.width(), picture_.height(), rows.first, rows.end);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/common/key_script.h"
+#include "host/common/pending_picture.h"
 #include "host/web/canvas_picture.h"
 #include "pc/core/machine.h"
 #include "pc/core/observer.h"
@@ -80,10 +81,8 @@ class WebSession : public pc::MachineObserver, public pc::TimedDevice {
   bool clock_anchored_ = false;
   double last_turn_ms_ = 0;
 
-  const pc::Frame* newest_frame_ = nullptr;  // the machine's, intact until the next one is done
-  std::optional<pc::Frame> final_frame_;     // kept when the machine goes
-  bool picture_changed_ = false;
-  std::vector<std::uint8_t> rows_to_show_;  // rows changed since last presented, 1 each
+  host::PendingPicture pending_;          // the machine's newest frame and the rows to redraw
+  std::optional<pc::Frame> final_frame_;  // kept when the machine goes
   CanvasPicture picture_;
 
   std::vector<std::int16_t> pending_samples_;

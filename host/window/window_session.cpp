@@ -35,31 +35,14 @@ pc::RunResult WindowSession::Run(const pc::MachineProfile& profile,
   machine->set_observer(this);
   machine->AddTimedDevice(this);
   const pc::RunResult result = machine->Run(entry);
-  newest_frame_ = nullptr;  // the machine's, and the machine goes
+  pending_.Forget();  // the machine's, and the machine goes
   machine_ = nullptr;
   return result;
 }
 
 void WindowSession::OnFrame(const pc::Frame& frame) {
   // A still picture is not drawn again: the text screens change seldom, and each draw costs.
-  // The frame before this one is still intact while this one is handed over.
-  const pc::Frame* previous = newest_frame_;
-  newest_frame_ = &frame;
-  const auto height = static_cast<std::size_t>(std::max(frame.height, 0));
-  const bool same_size =
-      previous != nullptr && previous->width == frame.width && previous->height == frame.height;
-  // The machine marks the rows that changed in every frame.
-  const bool rows_known =
-      same_size && frame.rows_changed.size() == height && rows_to_show_.size() == height;
-  if (!rows_known) rows_to_show_.assign(height, 1);
-  bool any_changed = !rows_known;
-  for (std::size_t row = 0; row < height && rows_known; ++row) {
-    if (frame.rows_changed[row] == 0) continue;
-    rows_to_show_[row] = 1;
-    any_changed = true;
-  }
-  if (!any_changed) return;
-  picture_changed_ = true;
+  if (!pending_.Take(frame)) return;
   WakeAt(frame.time_ps);  // shown now, not at the pacer's next look
 }
 
@@ -80,12 +63,11 @@ pc::Picoseconds WindowSession::RunUntil(pc::Picoseconds now_ps) {
 
 void WindowSession::ShowPicture() {
   // A resized window needs the picture scaled again, changed or not.
-  if (newest_frame_ != nullptr && display_.WantsWholePicture()) picture_changed_ = true;
-  if (picture_changed_) {
-    display_.SetPicture(newest_frame_->width, newest_frame_->height, newest_frame_->pixels,
-                        rows_to_show_);
-    std::fill(rows_to_show_.begin(), rows_to_show_.end(), 0);
-    picture_changed_ = false;
+  if (display_.WantsWholePicture()) pending_.MarkChanged();
+  if (pending_.changed()) {
+    const pc::Frame& frame = *pending_.frame();
+    display_.SetPicture(frame.width, frame.height, frame.pixels, pending_.rows());
+    pending_.MarkShown();
     redraw_needed_ = true;
   }
   if (redraw_needed_) {
@@ -269,7 +251,7 @@ void WindowSession::ReleaseHeldKeys() {
 void WindowSession::TakeScreenshot() {
   std::string error;
   const pc::Frame none;
-  const pc::Frame& frame = newest_frame_ != nullptr ? *newest_frame_ : none;
+  const pc::Frame& frame = pending_.frame() != nullptr ? *pending_.frame() : none;
   std::array<std::uint32_t, 256> palette{};
   if (const pc::Vga* vga = machine_->vga()) {
     for (int index = 0; index < 256; ++index) palette[index] = vga->dac().rgb(index);

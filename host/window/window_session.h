@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/pending_picture.h"
 #include "host/window/real_time_clock.h"
 #include "host/window/screenshot_file.h"
 #include "host/window/sound_output.h"
@@ -84,12 +85,9 @@ class WindowSession : public pc::MachineObserver, public pc::TimedDevice {
   std::int64_t title_note_until_ns_ = 0;
   int clock_restarts_seen_ = 0;
 
-  // The newest frame. The machine leaves a finished frame untouched until the one after it is
-  // finished, so it is shown and saved from where it lies, without a copy of its own.
-  const pc::Frame* newest_frame_ = nullptr;
-  bool picture_changed_ = false;
-  // The rows changed since the picture was last handed to the display, 1 each.
-  std::vector<std::uint8_t> rows_to_show_;
+  // The newest frame, shown and saved from where it lies, and the rows changed since the
+  // picture was last handed to the display.
+  host::PendingPicture pending_;
   bool redraw_needed_ = false;
 
   std::set<SDL_Scancode> held_keys_;       // down as far as the machine knows
