@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/nine_voices.h"
 #include "pc/adlib/nuked_opl_core.h"
 #include "pc/adlib/opl_timing.h"
 
@@ -22,27 +23,11 @@ double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Nine voices sounding: an organ-like patch on each channel, a different note apiece.
-void SoundNineVoices(pc::NukedOplCore& core) {
-  core.Reset();
-  constexpr std::uint8_t kOperator[9] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x10, 0x11, 0x12};
-  constexpr std::uint8_t kPatch[][2] = {{0x20, 0x21}, {0x40, 0x18}, {0x60, 0xF4}, {0x80, 0x44}};
-  for (int channel = 0; channel < 9; ++channel) {
-    for (const auto& [base, value] : kPatch) {
-      core.WriteRegister(static_cast<std::uint8_t>(base + kOperator[channel]), value);
-      core.WriteRegister(static_cast<std::uint8_t>(base + kOperator[channel] + 3), value);
-    }
-    core.WriteRegister(static_cast<std::uint8_t>(0xA0 + channel),
-                       static_cast<std::uint8_t>(0x40 + 16 * channel));
-    core.WriteRegister(static_cast<std::uint8_t>(0xB0 + channel), 0x31);
-  }
-}
-
 // One iteration: a second of sound in 20 ms slices, paced (argument 1) or back to back (0).
 void BM_SoundCoreSecondInSlices(benchmark::State& state) {
   const bool paced = state.range(0) != 0;
   pc::NukedOplCore core;
-  SoundNineVoices(core);
+  bench::SoundNineVoices(core);
   std::vector<std::int16_t> slice(kSliceSamples);
   double cpu_seconds = 0;
   double wall_seconds = 0;

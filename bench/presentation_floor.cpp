@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/nine_voices.h"
 #include "host/common/picture_placement.h"
 #include "host/common/sharp_scaler.h"
 #include "pc/adlib/nuked_opl_core.h"
@@ -83,22 +84,6 @@ class FrameNotes : public pc::MachineObserver, public pc::TimedDevice {
   std::vector<std::uint32_t> picture_;
   std::vector<ShownFrame> frames_;
 };
-
-// Nine voices sounding, as the paced sound benchmark has them.
-void SoundNineVoices(pc::NukedOplCore& core) {
-  core.Reset();
-  constexpr std::uint8_t kOperator[9] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x10, 0x11, 0x12};
-  constexpr std::uint8_t kPatch[][2] = {{0x20, 0x21}, {0x40, 0x18}, {0x60, 0xF4}, {0x80, 0x44}};
-  for (int channel = 0; channel < 9; ++channel) {
-    for (const auto& [base, value] : kPatch) {
-      core.WriteRegister(static_cast<std::uint8_t>(base + kOperator[channel]), value);
-      core.WriteRegister(static_cast<std::uint8_t>(base + kOperator[channel] + 3), value);
-    }
-    core.WriteRegister(static_cast<std::uint8_t>(0xA0 + channel),
-                       static_cast<std::uint8_t>(0x40 + 16 * channel));
-    core.WriteRegister(static_cast<std::uint8_t>(0xB0 + channel), 0x31);
-  }
-}
 
 double CpuSeconds() {
   rusage usage{};
@@ -187,7 +172,7 @@ int main(int argc, char** argv) {
   }
 
   pc::NukedOplCore core;
-  SoundNineVoices(core);
+  bench::SoundNineVoices(core);
   std::vector<std::int16_t> samples;
   std::printf("ready\n");
   std::fflush(stdout);
