@@ -1,5 +1,5 @@
 # Run by `cmake --install`: writes the desktop entry with the install prefix's full paths in its
-# Exec line, quoted as the desktop entry specification asks, into DESTDIR/PREFIX/share/applications.
+# Exec line, each path quoted where it must be, into DESTDIR/PREFIX/share/applications.
 function(vornask_exec_argument path result)
   # Reserved characters put the argument in double quotes, in which " ` $ \ take a backslash;
   # the value's own escaping then doubles every backslash, and a field code's % is doubled.
