@@ -41,7 +41,7 @@ class Memory {
   void Write(std::uint32_t linear, std::uint8_t value) {
     linear = Wrap(linear);
     const std::uint32_t offset = linear - kVideoWindowStart;  // huge below the window
-    if (offset < direct_.size && now_ps_ < direct_.until_ps) {
+    if (Direct(offset, 1)) {
       video_->StoreDirect(offset, value);
       return;
     }
@@ -57,8 +57,8 @@ class Memory {
   void WriteWord(std::uint32_t linear, std::uint16_t value) {
     linear = Wrap(linear);
     const std::uint32_t offset = linear - kVideoWindowStart;
-    if ((offset & 3) != 3 && std::uint64_t{offset} + 2 <= direct_.size &&
-        now_ps_ < direct_.until_ps) {
+    // The two bytes are neighbours in one group of four unless the first is its last.
+    if ((offset & 3) != 3 && Direct(offset, 2)) {
       video_->StoreDirectWord(offset, value);
       return;
     }
@@ -80,6 +80,12 @@ class Memory {
  private:
   bool InVideoWindow(std::uint32_t linear) const {
     return video_ != nullptr && linear >= kVideoWindowStart && linear < kVideoWindowEnd;
+  }
+  // Whether `length` bytes stored at window `offset` may take the adapter's short way. The size
+  // is 0 while it takes none, so that one comparison also keeps out every address outside the
+  // window.
+  bool Direct(std::uint32_t offset, std::uint32_t length) const {
+    return std::uint64_t{offset} + length <= direct_.size && now_ps_ < direct_.until_ps;
   }
   std::array<std::uint8_t, kSize> ram_;
   const Picoseconds& now_ps_;
