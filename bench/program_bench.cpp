@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host cost of the whole program in the recorder (intro, NFO, greetings, with sound and every
 // frame drawn), beside the cost of the sound core alone fed the same register writes at the same
 // samples: the share of everything that is not the synthesiser, measured in one run.

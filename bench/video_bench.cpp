@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host cost of the recorder's video: scaling a frame, making videos of ten seconds of the intro's
 // plasma mode and of a text screen, and recording the whole program with and without a video,
 // as multiples of real time.

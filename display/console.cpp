@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console layer over int 10h, int 16h, the BIOS data area and int 21h.
 #include "display/console.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console layer: text mode, colours, clearing, output straight into text memory, keys,
 // calibrated delays, Ctrl-Break and program exit, on the video and keyboard BIOS.
 #pragma once

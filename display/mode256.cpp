@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Switching to the 256 x 256 mode and setting its pixels.
 #include "display/mode256.h"
 

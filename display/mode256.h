@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 256 x 256, 256-colour graphics mode: BIOS mode 13h re-programmed from a register table,
 // one byte a pixel, pixel (x, y) at A000h:(y x 256 + x).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DAC and input status 1, port by port.
 #include "display/palette.h"
 

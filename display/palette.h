@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Palette and retrace primitives: one DAC entry, the wait for the end of a vertical retrace, and
 // the fade of the whole palette to black.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text screen services, through int 10h, the CRTC and text memory at B800h.
 #include "display/textscreen.h"
 

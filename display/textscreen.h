@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text screen services: the hidden cursor, the built-in character set, scrolling by single scan
 // lines, and placing a table of lines into text memory.
 #pragma once

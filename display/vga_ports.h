@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA ports and input status bits that the program uses, by name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The greetings screen: the block-letter logo and the greetings in raster colours until a key,
 // then a slide down off the screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Building the raster table once, and playing it one DAC write per horizontal blanking.
 #include "greetings/raster_colours.h"
 

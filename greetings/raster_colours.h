@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Raster colours: one DAC colour per scan line for text colour 1, from three sine waves.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading, drawing and releasing glyphs.
 #include "intro/glyph_fonts.h"
 

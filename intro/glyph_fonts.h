@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Proportional bitmap fonts: a blob of glyph records parsed into the glyph table (codes 32-93),
 // texts drawn glyph by glyph in the 256 x 256 mode with colour 0 transparent.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The intro's set-up, frame loop with its message timeline, and teardown.
 #include "intro/intro.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The intro screen: music, the 256 x 256 mode, the title, the plasma and six timed messages,
 // until a key is waiting.
 #pragma once

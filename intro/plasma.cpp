@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The palette and plasma tables are computed once in floating point; a frame is table look-ups,
 // 8-bit adds and 16-bit stores only.
 #include "intro/plasma.h"

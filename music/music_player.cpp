@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music player's four operations on the player kit's start (0), stop (2) and detect (4).
 #include "music/music_player.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music player object: holds the song and the playing state and drives the HSC player kit,
 // which plays the song from the BIOS timer tick while the intro runs.
 #pragma once

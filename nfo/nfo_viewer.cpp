@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finding, reading, placing and scrolling the NFO file.
 #include "nfo/nfo_viewer.h"
 

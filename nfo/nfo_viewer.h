@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The NFO viewer: the release information file read into a line table, shown in the built-in
 // character set and scrolled through a fixed script.
 #pragma once

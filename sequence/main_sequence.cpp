@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The order of the program's screens.
 #include "sequence/main_sequence.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's entry: what the loader and the runtime do before the main sequence.
 #include "sequence/program.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the loader placed the built-in data that the BIOS, DOS or the player kit read.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Zeroing of the program's globals and placing of its data, as at every program start.
 #include "sequence/program_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picking the frames of the sheet's moments, and laying out and labelling the grid.
 #include "host/record/contact_sheet.h"
 

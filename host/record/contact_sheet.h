@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The contact sheet of a run: the frame on display every N seconds of machine time (at 0, N,
 // 2N, ... up to the end), each as a small 4:3 thumbnail labelled with its time, in a grid, as PNG.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The label font's glyphs as text art, and drawing them.
 #include "host/record/contact_sheet_font.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A tiny bitmap font for the contact sheet's time labels: 3 x 5 pixel digits, '.' and 's'.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Starting, feeding and waiting for a child ffmpeg through posix_spawnp.
 #include "host/record/ffmpeg_process.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A child ffmpeg started from an argument vector (never through a shell), optionally fed
 // through a pipe on its standard input, with its messages kept in a log file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The recorder's key scripts, shared with the web host (host/common/key_script.h).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The dump folder: window.bin, bda.bin, state.json and, with a VGA, vram.bin.
 #include "host/record/machine_dump.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Dumps of the machine's state for inspection: the video window, the BIOS data area, the VGA's
 // memory and registers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vornask-record: the headless recorder.
 #include <chrono>
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The recorder names its moments and times as the key scripts do (host/common/moments.h).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // stat and access on each output's path and folder; the names of shots and dumps as the run
 // would make them.
 #include "host/record/output_paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // EBML elements written with 8-byte sizes (the open-ended "unknown" size for the segment and
 // each cluster), which every Matroska reader takes and which keep each element's size simple.
 #include "host/record/raw_picture_stream.h"

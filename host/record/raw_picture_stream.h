@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stream of raw pictures that the recorder sends to its picture encoder: a live Matroska
 // stream (sizes left open) with one uncompressed video track, each picture in a cluster of its
 // own that carries its timestamp in microseconds, so that every frame keeps its own time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The recorder's run: scripted input, shots, dumps, sound and log, all at machine times.
 #include "host/record/recording.h"
 

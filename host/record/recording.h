@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One recorder run: the machine's observer and a timed device of its own that sends scripted
 // keys, takes shots and dumps at their moments, writes the sound and the log, and stops the run
 // at its time limit. It never sleeps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the VGA's state for dumps, without disturbing it.
 #include "host/record/vga_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the recorder reads of the display adapter without disturbing it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Parsing and checking of the video and contact sheet options.
 #include "host/record/video_command_line.h"
 

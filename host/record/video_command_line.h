@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The recorder's options for the video and the contact sheet: --video, --video-size, --sheet,
 // --sheet-every.
 #pragma once

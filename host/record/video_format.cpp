@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Codec choices: H.264 with AAC for .mp4 and with FLAC for .mkv, VP9 and Opus for .webm; the
 // picture comes as 4:2:0 BT.709, tagged so that every player shows the colours the machine made,
 // or, lossless, as RGB into H.264's RGB form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The kinds of video file the recorder makes and the ffmpeg arguments for each: the picture and
 // the sound are encoded by two children while the run goes, each from a pipe, then put together
 // into one file once the run has ended.

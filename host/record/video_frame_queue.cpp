@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame queue's locking: copies are made outside the lock, into recycled buffers.
 #include "host/record/video_frame_queue.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Hands frames from the machine's thread to the video's own thread: a short queue of copies whose
 // buffers are used again, so that the machine runs on while the last frames are scaled and sent.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Formatting and throttling of the video's progress line.
 #include "host/record/video_progress.h"
 

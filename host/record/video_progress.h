@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The line on standard error that shows how far a video has come: machine time done, of the
 // expected total when one is known, and the speed as a multiple of real time.
 #pragma once

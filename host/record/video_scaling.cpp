@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video's picture through the sharp scaler with the BT.709 conversion, and the area mean of
 // box filtering.
 #include "host/record/video_scaling.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frames of the machine turned into pictures of another size: sharp into the video's picture
 // (with the 4:2:0 YUV conversion for lossy codecs done here, not left to the encoder), and
 // box-filtered into RGB for thumbnails (legible text at a third of the size).

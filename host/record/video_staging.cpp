@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // mkdtemp and mkstemp based scratch places, and the rename that publishes a finished file.
 #include "host/record/video_staging.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Places a video is made in: a private scratch folder, and an output file that appears under its
 // final name only once it is complete.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frames at their own times (or onto a constant rate's grid) into the picture encoder's pipe,
 // samples into the sound encoder's; the mux and the rename at the end.
 #include "host/record/video_writer.h"

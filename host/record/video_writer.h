@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video of a run, made by child ffmpegs while the run goes: every frame the machine finished,
 // shown from the moment it was finished (a variable rate: 57.3 Hz and 70.09 Hz modes each at
 // their own), after a black picture from 0 on; or, for players that need one, a constant rate in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vornask: the intro in a window, heard and played in real time.
 #include <SDL.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console: lines and the start-up attribute, the delay, the keyboard and its flush, and
 // Ctrl-Break with its exit code.
 #include "display/console.h"

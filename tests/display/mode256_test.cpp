@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 256 x 256 mode: the register writes that make it and the addressing of its pixels.
 #include "display/mode256.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The palette: the fade to black, step by step and in time.
 #include "display/palette.h"
 

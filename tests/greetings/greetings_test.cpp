@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The greetings screen on the virtual PC: its layout, its raster colours line by line, the key
 // that ends it, and the scroll-off.
 #include "greetings/greetings.h"

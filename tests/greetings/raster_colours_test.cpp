@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The raster colour table and the DAC writes of one raster frame.
 #include "greetings/raster_colours.h"
 

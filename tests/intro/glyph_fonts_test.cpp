@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading the built-in glyph fonts, drawing texts with them and releasing them.
 #include "intro/glyph_fonts.h"
 

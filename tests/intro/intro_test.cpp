@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The intro screen: its timeline, the message positions, the band clear, and a whole intro
 // ended by a key that was waiting before it started.
 #include "intro/intro.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The intro palette, the plasma's wave tables and its frames.
 #include "intro/plasma.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music player against the kit: which kit calls each operation makes, and what is then
 // heard and hooked.
 #include "music/music_player.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the NFO reader fuzz target's large seeds into nfo_reader_corpus/: files that reach long
 lines, the end of text memory and the end of the line table, up to 70,000 bytes. Run it again
 after a change here; the files it makes are committed beside the small hand-made ones."""

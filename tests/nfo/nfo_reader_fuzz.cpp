@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: any file as the release NFO, read into the line table and placed on the text
 // screen. The lines and text memory must be what a small model of the file rules gives, and
 // nothing else in the machine may change but the read buffer and the BIOS's timer count.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The NFO file's rules as the viewer reads it, the file test, and placing the lines on screen.
 #include <filesystem>
 #include <fstream>

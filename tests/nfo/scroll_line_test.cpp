@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Smooth scrolling by scan lines: the CRTC writes, the waits, and the interrupt window.
 #include "display/textscreen.h"
 #include "tests/sequence/program_fixture.h"

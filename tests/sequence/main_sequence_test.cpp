@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's spine: the VGA check and its refusal.
 #include "sequence/main_sequence.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A fresh PC with the program loaded, for running the program's routines one by one, and a
 // spy on the ports that records what the routines write.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program on the virtual PC, from the power-on screen to its exit: the screens a
 // viewer sees at chosen moments, with and without the release NFO, with and without a card.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the recorder writes and refuses before a run: every bad output path is found before any
 // machine time runs, with its reason; time arguments stop at their documented maximum; a WAV
 // past what RIFF can count becomes RF64.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shots as the recorder writes them: the raw frame with its 4:3 pixel shape, the indexed form of
 // any mode, the rendered form as the window shows it, the screen the program leaves at its end;
 // and a lossless video whose frames decode to exactly the rendered shots.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // End to end: synthetic runs recorded to video files, which ffprobe and ffmpeg then take apart:
 // their length, their frame times (each machine frame's own, or a constant rate's), what each
 // output frame shows, their sound and its sync.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A bare machine with only the VGA attached, and helpers to drive it through its ports.
 #pragma once
 
