@@ -31,7 +31,7 @@
 #include "pc/adlib/opl_timing.h"
 #include "pc/build_machine.h"
 #include "pc/core/machine.h"
-#include "sequence/program.h"
+#include "program/sequence/program.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "host/record/key_script.h"
+#include "host/common/key_script.h"
 #include "host/record/recording.h"
-#include "host/record/video_scaling.h"
-#include "host/record/video_staging.h"
-#include "host/record/video_writer.h"
-#include "sequence/program.h"
+#include "host/record/video/video_scaling.h"
+#include "host/record/video/video_staging.h"
+#include "host/record/video/video_writer.h"
+#include "program/sequence/program.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ void RecordWholeProgram(benchmark::State& state, const std::string& video_name,
   for (auto _ : state) {
     record::RecordingOptions options;
     options.profile.dos_directory = folder.path();  // nothing of the host's for DOS to find
-    options.keys = *record::ParseKeyScript("10:space,25:space", &error);
+    options.keys = *host::ParseKeyScript("10:space,25:space", &error);
     options.until_ps = 40 * pc::kPicosecondsPerSecond;
     if (!video_name.empty()) options.video.path = folder.path() / video_name;
     options.video.lossless = lossless;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/record/options.h"
+#include "host/record/command_line/options.h"
 #include "host/record/recording.h"
-#include "sequence/program.h"
+#include "program/sequence/program.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "host/common/key_script.h"
 #include "host/web/indexed_screenshot.h"
 #include "host/web/web_session.h"
-#include "sequence/program.h"
+#include "program/sequence/program.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "host/window/window_session.h"
 #include "pc/adlib/opl_timing.h"
 #include "pc/dos/dos_directory.h"
-#include "sequence/program.h"
+#include "program/sequence/program.h"
 
 namespace {
 

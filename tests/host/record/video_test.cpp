@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/record/video_writer.h"
+#include "host/record/video/video_writer.h"
 #include "tests/host/record/synthetic_run.h"
 #include "tests/host/record/test_scratch.h"
 #include "tests/host/record/tool_run.h"

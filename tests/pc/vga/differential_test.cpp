@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "display/mode256.h"
+#include "program/display/mode256.h"
 #include "tests/pc/vga/reference_renderer.h"
 #include "tests/pc/vga/vga_fixture.h"
 

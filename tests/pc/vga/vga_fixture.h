@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "display/mode256.h"
 #include "pc/core/machine.h"
 #include "pc/vga/mode_tables.h"
 #include "pc/vga/vga.h"
+#include "program/display/mode256.h"
 
 namespace pc::testing {
 
