@@ -3,7 +3,7 @@
 # nothing of it is global but window.vornask. Run as cmake -P with PARTS (comma-separated paths,
 # each part declared before the parts that use it) and OUTPUT.
 string(REPLACE "," ";" parts "${PARTS}")
-set(script "// The VORNASK page's script, joined from host/web/page/parts by the build.\n")
+set(script "// SPDX-License-Identifier: GPL-2.0-or-later\n// The VORNASK page's script, joined from host/web/page/parts by the build.\n")
 string(APPEND script "'use strict';\n\n(() => {\n")
 foreach(part IN LISTS parts)
   if(NOT EXISTS ${part})

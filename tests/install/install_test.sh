@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build into a temporary prefix whose path needs quoting (a space in it) and checks
 # what a desktop finds there: both programs running, the desktop entry valid by
 # desktop-file-validate and its command playing the installed release folder, the icon at each
