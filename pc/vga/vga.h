@@ -38,6 +38,10 @@ namespace pc {
 
 class Machine;
 
+// Its definition is spread over three files:
+//   vga.cpp        the beam's frame: events, drawing lines, finishing frames; memory stores
+//   vga_ports.cpp  the ports: index/data pairs, attribute flip-flop, CRTC protection, status
+//   vga_state.cpp  the state for dumps: plane bytes and registers as JSON
 class Vga : public Component, public PortDevice, public TimedDevice, public VideoMemory {
  public:
   // Claims the ports and the video window; the registers start as the power-on self test leaves
