@@ -207,6 +207,8 @@ pc::Picoseconds Recording::RunUntil(pc::Picoseconds now_ps) {
 
 void Recording::OnFrame(const pc::Frame& frame) {
   StopIfInterrupted();
+  // The log goes out a frame at a time, so that a disk that cannot take it is found soon.
+  if (log_.is_open()) log_.Flush();
   CheckStreamsWrite();
   ++frames_;
   if (video_) video_->OnFrame(frame);

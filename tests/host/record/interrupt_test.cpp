@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -103,6 +104,66 @@ TEST(InterruptTest, ASignalLeavesAWholeShorterVideoAndWavAndNothingElse) {
     EXPECT_EQ(names, (std::set<std::string>{"run.mp4", "run.wav"}));
     EXPECT_TRUE(fs::is_empty(tmp));
   }
+}
+
+// A stand-in ffmpeg that sends the recorder (its parent) SIGTERM at the start of the encoders
+// (`when` "encoders": before the machine has made a frame) or of the mux ("mux"), then is the
+// real one.
+std::map<std::string, std::string> SignallingFfmpeg(const fs::path& folder,
+                                                    const std::string& when) {
+  const ToolRun which = RunTool({"sh", "-c", "command -v ffmpeg"}, folder);
+  const std::string real = which.standard_output.substr(0, which.standard_output.find('\n'));
+  const fs::path bin = folder / "bin";
+  fs::create_directories(bin);
+  const std::string signal_at =
+      when == "encoders" ? "*pipe:0*) kill -TERM $PPID;;" : "*pipe:0*) ;; *) kill -TERM $PPID;;";
+  std::ofstream(bin / "ffmpeg") << "#!/bin/sh\ncase \"$*\" in " << signal_at << " esac\nexec "
+                                << real << " \"$@\"\n";
+  fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+  return {{"PATH", bin.string() + ":/usr/bin:/bin"}};
+}
+
+TEST(InterruptTest, ASignalDuringTheMuxEndsWith143AndTheWholeVideo) {
+  TestScratch scratch;
+  if (!HaveFfmpeg(scratch.path())) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+  fs::create_directories(scratch / "tmp");
+  auto environment = SignallingFfmpeg(scratch.path(), "mux");
+  environment["TMPDIR"] = (scratch / "tmp").string();
+  const ToolRun run = RunTool(
+      {RecorderPath().string(), "--video", (scratch / "run.mkv").string(), "--until", "1.5"},
+      scratch.path(), environment);
+  EXPECT_EQ(run.exit_status, 143) << run.standard_error;
+  EXPECT_EQ(run.standard_output.rfind("interrupted after ", 0), 0u) << run.standard_output;
+  // The signal came once the run was over: the video is all of it.
+  const VideoProbe probe(scratch / "run.mkv", scratch.path());
+  EXPECT_NEAR(probe.Duration(), 1.5, 0.05);
+  EXPECT_TRUE(fs::is_empty(scratch / "tmp"));
+}
+
+TEST(InterruptTest, ASignalBeforeTheFirstFrameSaysSoAndLeavesNoVideo) {
+  TestScratch scratch;
+  if (!HaveFfmpeg(scratch.path())) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+  fs::create_directories(scratch / "out");
+  fs::create_directories(scratch / "tmp");
+  auto environment = SignallingFfmpeg(scratch.path(), "encoders");
+  environment["TMPDIR"] = (scratch / "tmp").string();
+  const ToolRun run =
+      RunTool({RecorderPath().string(), "--video", (scratch / "out/run.mp4").string(), "--wav",
+               (scratch / "out/run.wav").string(), "--until", "30"},
+              scratch.path(), environment);
+  EXPECT_EQ(run.exit_status, 143) << run.standard_error;
+  EXPECT_EQ(run.standard_output.rfind("interrupted after 0 frames", 0), 0u) << run.standard_output;
+  EXPECT_NE(run.standard_error.find("no video: the run stopped before its first frame was made"),
+            std::string::npos)
+      << run.standard_error;
+  EXPECT_EQ(run.standard_error.find("ffmpeg"), std::string::npos) << run.standard_error;
+  // The WAV is whole: its header and no sound.
+  EXPECT_EQ(fs::file_size(scratch / "out/run.wav"), 80u);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(scratch / "out"))
+    names.insert(entry.path().filename());
+  EXPECT_EQ(names, std::set<std::string>{"run.wav"});
+  EXPECT_TRUE(fs::is_empty(scratch / "tmp"));
 }
 
 }  // namespace
