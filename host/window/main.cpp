@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/common/stop_signals.h"
+#include "host/common/version.h"
 #include "host/window/command_line.h"
 #include "host/window/quiet_stderr.h"
 #include "host/window/screenshot_file.h"
