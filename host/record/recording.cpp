@@ -127,7 +127,9 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
       wav_.AppendSilence(expected - wav_.sample_count());
     if (!wav_.Close(&error)) Fail(error);
   }
-  if (video_ && frames_ == 0 && (interrupted_by_ != 0 || write_failed_)) {
+  // Stopped before any frame, by a signal or another output's failure: a video of nothing is
+  // no video. A video that failed by itself says why instead.
+  if (video_ && frames_ == 0 && !video_->failed() && (interrupted_by_ != 0 || write_failed_)) {
     Fail("no video: the run stopped before its first frame was made");
   } else if (video_ && !video_->Finish(result.machine_time_ps, &error)) {
     Fail(error);
