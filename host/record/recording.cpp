@@ -286,7 +286,7 @@ void Recording::TakeShot(const host::Moment& moment, const pc::Frame& frame) {
     const std::string indexed_path =
         (options_.out_directory / ("shot-" + moment.label + "-indexed.png")).string();
     std::array<std::uint32_t, 256> palette{};
-    if (const pc::Vga* vga = machine_->vga()) {
+    if (const pc::Vga* vga = machine_->FindComponent<pc::Vga>()) {
       for (int index = 0; index < 256; ++index) palette[index] = vga->dac().rgb(index);
     }
     if (!image::WriteIndexedFramePng(indexed_path, frame.width, frame.height, frame.pixels, palette,

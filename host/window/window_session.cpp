@@ -254,7 +254,7 @@ void WindowSession::TakeScreenshot() {
   const pc::Frame none;
   const pc::Frame& frame = pending_.frame() != nullptr ? *pending_.frame() : none;
   std::array<std::uint32_t, 256> palette{};
-  if (const pc::Vga* vga = machine_->vga()) {
+  if (const pc::Vga* vga = machine_->FindComponent<pc::Vga>()) {
     for (int index = 0; index < 256; ++index) palette[index] = vga->dac().rgb(index);
   }
   const auto name = screenshots_.Save(frame.width, frame.height, frame.pixels, palette, &error);
