@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host cost of the AdLib card's sound: one second of machine time with all nine voices sounding,
 // and one second of the player kit playing a song through the ports.
 #include <benchmark/benchmark.h>

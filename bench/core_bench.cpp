@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host cost of the core's one rule of time: one port access, and one second of machine time
 // spent in a busy wait on a port; on the bare core (BIOS and DOS only) and on the whole PC.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up probe for bench/run_all, preloaded into vornask: notes the wall-clock time of the first
 // present that follows a picture upload (the first machine frame on screen) in the file that
 // VORNASK_PROBE_OUT names, whether SDL's renderer shows it or a shared-memory put into the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound core's steady load for the paced benchmarks: nine voices sounding, an organ-like
 // patch on each channel and a different note apiece.
 #pragma once

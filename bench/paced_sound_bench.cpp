@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound core alone, paced as the window paces the machine: 20 ms of sound made, then a sleep
 // until that sound's wall time is up. What a second of sound costs such a process, against the
 // same work back to back: the floor under the window's share of a core on the machine at hand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The floor under the window's own share of a core: what a player with the window's sound core
 // and the cheapest presentation of the same frames costs, paced as the window paces itself. It
 // runs the program headless first to learn when each frame of the measured stretch came and
@@ -30,7 +31,7 @@
 #include "pc/adlib/opl_timing.h"
 #include "pc/build_machine.h"
 #include "pc/core/machine.h"
-#include "sequence/program.h"
+#include "program/sequence/program.h"
 
 namespace {
 

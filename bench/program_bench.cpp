@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host cost of the whole program in the recorder (intro, NFO, greetings, with sound and every
 // frame drawn), beside the cost of the sound core alone fed the same register writes at the same
 // samples: the share of everything that is not the synthesiser, measured in one run.
@@ -12,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "host/record/key_script.h"
+#include "host/common/key_script.h"
 #include "host/record/recording.h"
 #include "pc/adlib/adlib_card.h"
 #include "pc/adlib/nuked_opl_core.h"
 #include "pc/build_machine.h"
 #include "pc/core/machine.h"
-#include "sequence/program.h"
+#include "program/sequence/program.h"
 
 namespace {
 
@@ -61,9 +62,9 @@ pc::MachineProfile ProgramProfile() {
   return profile;
 }
 
-std::vector<record::ScriptedKey> Keys() {
+std::vector<host::ScriptedKey> Keys() {
   std::string error;
-  return *record::ParseKeyScript(kKeyScript, &error);
+  return *host::ParseKeyScript(kKeyScript, &error);
 }
 
 // What the card asked of its core in the whole run, taken once.
@@ -71,9 +72,9 @@ const SoundScript& ProgramSoundScript() {
   static const SoundScript script = [] {
     SoundScript noted;
     auto machine = pc::BuildMachine(ProgramProfile(), std::make_unique<NotingOplCore>(noted));
-    for (const record::ScriptedKey& key : Keys()) {
+    for (const host::ScriptedKey& key : Keys()) {
       machine->keyboard().Schedule(key.at.time_ps, key.press);
-      machine->keyboard().Schedule(key.at.time_ps + record::kKeyHoldTime, key.release);
+      machine->keyboard().Schedule(key.at.time_ps + host::kKeyHoldTime, key.release);
     }
     machine->Run(&ProgramEntry);
     return noted;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sharp scaler per frame: a whole 720 x 400 text frame and a 512 x 512 graphics frame into the
 // window's default 960 x 720 and into 1920 x 1440, and a text frame of which one character row
 // changed, and a scrolling text frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host cost of the VGA: a second of machine time in text mode and in the 256 x 256 mode with the
 // time driven by a busy wait on 3DAh as the program's retrace waits do, and the cost of drawing
 // one frame whose every line has to be drawn anew.

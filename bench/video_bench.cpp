@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host cost of the recorder's video: scaling a frame, making videos of ten seconds of the intro's
 // plasma mode and of a text screen, and recording the whole program with and without a video,
 // as multiples of real time.
@@ -8,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "host/record/key_script.h"
+#include "host/common/key_script.h"
 #include "host/record/recording.h"
-#include "host/record/video_scaling.h"
-#include "host/record/video_staging.h"
-#include "host/record/video_writer.h"
-#include "sequence/program.h"
+#include "host/record/video/video_scaling.h"
+#include "host/record/video/video_staging.h"
+#include "host/record/video/video_writer.h"
+#include "program/sequence/program.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ void RecordWholeProgram(benchmark::State& state, const std::string& video_name,
   for (auto _ : state) {
     record::RecordingOptions options;
     options.profile.dos_directory = folder.path();  // nothing of the host's for DOS to find
-    options.keys = *record::ParseKeyScript("10:space,25:space", &error);
+    options.keys = *host::ParseKeyScript("10:space,25:space", &error);
     options.until_ps = 40 * pc::kPicosecondsPerSecond;
     if (!video_name.empty()) options.video.path = folder.path() / video_name;
     options.video.lossless = lossless;

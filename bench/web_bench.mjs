@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web page's performance in headless Chromium, for bench/run_all: the whole program in fast
 // mode against real time, the page's own work while paced (from the browser's trace), the click
 // to the first frame on the canvas, and the size of the .wasm and .js gzipped.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The window host's cost in real time: runs vornask under Xvfb with SDL's dummy sound for 20 s of
 # wall time and reports its CPU time (all threads, user and system) as a share of the wall time,
 # for the whole run and for the part after the start-up screen, when the intro and its music run.

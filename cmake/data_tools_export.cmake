@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The data tools (every program under tools/), in a file that a cross build of this tree (the web
 # host's) includes to run them from this build; `vornask_data_tools` builds just them.
 function(vornask_executables_under directory result)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name order,
 # so that a new component is one new folder and no shared list has to be edited.
 function(vornask_add_all_subdirectories)

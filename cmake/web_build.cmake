@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The settings of the web build (emscripten): C++ exceptions as JavaScript exceptions, which the
 # machine's run needs (a program's exit is one) and which work with ASYNCIFY; the libraries from
 # Debian's source packages; the data tools of a native build.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The libraries of the web build, compiled for WebAssembly from Debian's source packages (unpacked
 # by scripts/web-build): AdPlug's HSC player and Nuked OPL core with libbinio, and libpng with
 # zlib. Each gets the target name the native build takes from pkg-config or find_package, so that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The built-in text-mode character set: text art compiled into the CharSet8x16 array, the raw
 # CHARSET.BIN and a contact sheet to look at (build/data/charset8x16.png).
 set(charset_art ${CMAKE_CURRENT_SOURCE_DIR}/charset/charset8x16.txt)

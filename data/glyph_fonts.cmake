@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The intro's two glyph fonts: text art in glyph_fonts/ compiled into the TitleFont and
 # MessageFont arrays, with the blobs and a contact sheet PNG left in the build tree for inspection.
 set(glyph_fonts_source_dir ${CMAKE_CURRENT_SOURCE_DIR}/glyph_fonts)

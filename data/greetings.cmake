@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The greetings screen's logo and greetings: greetings/greetings.txt compiled into GreetingsText,
 # and a picture of the screen drawn from the compiled rows (data/greetings_preview.png) to look at.
 set(greetings_source ${CMAKE_CURRENT_SOURCE_DIR}/greetings/greetings.txt)

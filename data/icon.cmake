@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The icon: shapes in icon/ painted into the window's WindowIcon array and the desktop's PNG
 # files in hicolor's sizes (build/data/icon/vornask-SIZE.png), which the install takes.
 set(icon_source ${CMAKE_CURRENT_SOURCE_DIR}/icon/vornask_icon.txt)

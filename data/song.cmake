@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The built-in song: its text source compiled into the module array the program embeds, and
 # into build/data/vornask.hsc so that players and tests can load the same bytes as a file.
 set(song_source ${CMAKE_CURRENT_LIST_DIR}/song/vornask_song.txt)

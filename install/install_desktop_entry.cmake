@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Run by `cmake --install`: writes the desktop entry with the install prefix's full paths in its
 # Exec line, each path quoted where it must be, into DESTDIR/PREFIX/share/applications.
 function(vornask_exec_argument path result)

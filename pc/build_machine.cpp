@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The parts of a PC, attached in the order their ports and vectors must be set up.
 #include "pc/build_machine.h"
 

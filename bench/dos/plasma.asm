@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: GPL-2.0-or-later
 ; A plasma at the VGA's 70 Hz for the cost comparison: mode 13h, a picture of summed sine waves
 ; drawn once, its 256 colours turned every vertical retrace so that the whole screen changes each
 ; frame, and a band of 16 lines across the middle drawn anew each frame, moving; any key ends

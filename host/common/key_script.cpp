@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Parsing of key scripts into the scan codes the keyboard would send.
 #include "host/common/key_script.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key scripts, as the recorder and the web page take them: "AT:KEY,AT:KEY,..." where each KEY is
 // pressed and released at AT.
 #pragma once

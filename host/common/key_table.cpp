@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The table of physical keys, by USB HID usage.
 #include "host/common/key_table.h"
 

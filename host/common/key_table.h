@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC key at each place of the host's keyboard. Places are USB HID keyboard usages, the
 // numbering that SDL's scancodes and the web's KeyboardEvent.code both follow, so that every host
 // shares one table: the US 101/102-key layout by position, in set-1 scan codes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Moments of a run as the recorder's options and the key scripts name them: seconds of machine
 // time ("2.5"), a frame number ("f300"), or the moment the program exits ("end").
 #pragma once

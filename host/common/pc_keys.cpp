@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The set-1 scan codes of the named keys.
 #include "host/common/pc_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PC keys as the keyboard sends them: set-1 make and break codes, with the E0h prefix for the
 // grey keys; and the names the recorder's key scripts use for them.
 #pragma once

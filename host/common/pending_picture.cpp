@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Changed rows gathered over frames; a change of size makes every row changed.
 #include "host/common/pending_picture.h"
 

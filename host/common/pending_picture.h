@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The newest frame a host has not yet shown, and the rows changed since it last showed one: a
 // host that shows only some of the machine's frames gathers the changed rows of those it passes
 // over, so that it redoes only what changed.

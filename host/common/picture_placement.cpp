@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Letterboxing to 4:3 in whole pixels.
 #include "host/common/picture_placement.h"
 

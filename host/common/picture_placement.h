@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where a picture of the PC's display goes in an output: the display is a 4:3 tube whatever the
 // number of dots across and down, so the active area fills the largest 4:3 rectangle, centred.
 #pragma once

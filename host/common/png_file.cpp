@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG output through libpng, with errors turned into a message instead of a longjmp out of the
 // caller.
 #include "host/common/png_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes RGB and indexed images as PNG files through libpng; shared by the hosts and the data
 // tools. A picture may carry its pixels' shape (pHYs), so that a viewer shows a PC's frame at 4:3
 // whatever its number of dots.

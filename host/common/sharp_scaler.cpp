@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Area-coverage weights in exact integers, a horizontal pass per source row kept between frames,
 // and a vertical pass over bytes that the compiler turns into vector code.
 #include "host/common/sharp_scaler.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sharp scaler shared by every host: a picture of machine dots to any output size, each output
 // pixel the mean of the dots its area covers. Magnified, a dot spans the largest whole number of
 // pixels that fits and shares at most one pixel with each neighbour, and every dot gives the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // RIFF/WAVE output, little-endian as the format requires.
 #include "host/common/wav_file.h"
 

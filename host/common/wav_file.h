@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes 16-bit mono PCM WAV files incrementally; the header's sizes are filled in at Close. A
 // file that passes the 4 GiB a RIFF header can count becomes RF64 (EBU Tech 3306): the header
 // keeps room for its ds64 chunk from the start, as a JUNK chunk that every reader skips.

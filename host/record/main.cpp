@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vornask-record: the headless recorder.
 #include <chrono>
 #include <csignal>
@@ -5,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/record/options.h"
+#include "host/record/command_line/options.h"
 #include "host/record/recording.h"
-#include "sequence/program.h"
+#include "program/sequence/program.h"
 
 namespace {
 

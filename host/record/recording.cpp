@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The recorder's run: scripted input, shots, dumps, sound and log, all at machine times.
 #include "host/record/recording.h"
 
@@ -8,9 +9,9 @@
 #include <fstream>
 
 #include "host/common/png_file.h"
-#include "host/record/machine_dump.h"
-#include "host/record/output_paths.h"
-#include "host/record/video_scaling.h"
+#include "host/record/command_line/output_paths.h"
+#include "host/record/dump/machine_dump.h"
+#include "host/record/video/video_scaling.h"
 #include "pc/adlib/opl_timing.h"
 #include "pc/build_machine.h"
 #include "pc/vga/vga.h"
@@ -70,9 +71,9 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
   }
   machine->set_observer(this);
   machine->AddTimedDevice(this);
-  for (const ScriptedKey& key : options_.keys) {
-    if (key.at.kind == Moment::Kind::kTime) ScheduleKey(key, key.at.time_ps);
-    if (key.at.kind == Moment::Kind::kFrame && key.at.frame == 0) ScheduleKey(key, 0);
+  for (const host::ScriptedKey& key : options_.keys) {
+    if (key.at.kind == host::Moment::Kind::kTime) ScheduleKey(key, key.at.time_ps);
+    if (key.at.kind == host::Moment::Kind::kFrame && key.at.frame == 0) ScheduleKey(key, 0);
   }
 
   result.run = machine->Run(entry);
@@ -84,8 +85,8 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
   result.interrupted_by = interrupted_by_;
   // An interrupted run has no later moments; that is no failure.
   const bool interrupted = interrupted_by_ != 0;
-  for (const Moment& shot : options_.shots) {
-    if (shot.kind != Moment::Kind::kEnd) {
+  for (const host::Moment& shot : options_.shots) {
+    if (shot.kind != host::Moment::Kind::kEnd) {
       if (interrupted) continue;
       Fail("no shot at " + shot.label + ": the run ended at " + ended);
     } else if (kept_frame_) {
@@ -94,8 +95,8 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
       Fail("no frame on display at the end");
     }
   }
-  for (const Moment& dump : options_.dumps) {
-    if (dump.kind == Moment::Kind::kEnd) {
+  for (const host::Moment& dump : options_.dumps) {
+    if (dump.kind == host::Moment::Kind::kEnd) {
       TakeDump(dump);
     } else if (!interrupted) {
       Fail("no dump at " + dump.label + ": the run ended at " + ended);
@@ -134,9 +135,9 @@ bool Recording::StartVideoAndSheet(std::string* error) {
   return true;
 }
 
-void Recording::ScheduleKey(const ScriptedKey& key, pc::Picoseconds at_ps) {
+void Recording::ScheduleKey(const host::ScriptedKey& key, pc::Picoseconds at_ps) {
   machine_->keyboard().Schedule(at_ps, key.press);
-  machine_->keyboard().Schedule(at_ps + kKeyHoldTime, key.release);
+  machine_->keyboard().Schedule(at_ps + host::kKeyHoldTime, key.release);
 }
 
 void Recording::StopIfInterrupted() {
@@ -149,8 +150,8 @@ pc::Picoseconds Recording::RunUntil(pc::Picoseconds now_ps) {
   StopIfInterrupted();
   pc::Picoseconds next_ps = pc::kNever;
   // Shots and dumps fall due at their own times; each is taken once, when its time is reached.
-  auto due = [&](const Moment& moment) {
-    return moment.kind == Moment::Kind::kTime && moment.time_ps <= now_ps;
+  auto due = [&](const host::Moment& moment) {
+    return moment.kind == host::Moment::Kind::kTime && moment.time_ps <= now_ps;
   };
   for (auto shot = options_.shots.begin(); shot != options_.shots.end();) {
     if (due(*shot)) {
@@ -160,7 +161,7 @@ pc::Picoseconds Recording::RunUntil(pc::Picoseconds now_ps) {
         Fail("no frame on display at " + shot->label + " s");
       shot = options_.shots.erase(shot);
     } else {
-      if (shot->kind == Moment::Kind::kTime) next_ps = std::min(next_ps, shot->time_ps);
+      if (shot->kind == host::Moment::Kind::kTime) next_ps = std::min(next_ps, shot->time_ps);
       ++shot;
     }
   }
@@ -169,7 +170,7 @@ pc::Picoseconds Recording::RunUntil(pc::Picoseconds now_ps) {
       TakeDump(*dump);
       dump = options_.dumps.erase(dump);
     } else {
-      if (dump->kind == Moment::Kind::kTime) next_ps = std::min(next_ps, dump->time_ps);
+      if (dump->kind == host::Moment::Kind::kTime) next_ps = std::min(next_ps, dump->time_ps);
       ++dump;
     }
   }
@@ -186,18 +187,20 @@ void Recording::OnFrame(const pc::Frame& frame) {
   ++frames_;
   if (video_) video_->OnFrame(frame);
   if (sheet_) sheet_->OnFrame(frame);
-  for (const ScriptedKey& key : options_.keys) {
+  for (const host::ScriptedKey& key : options_.keys) {
     // A key at frame n goes in as frame n begins, that is as frame n - 1 ends.
-    if (key.at.kind == Moment::Kind::kFrame && key.at.frame == frame.number + 1)
+    if (key.at.kind == host::Moment::Kind::kFrame && key.at.frame == frame.number + 1)
       ScheduleKey(key, frame.time_ps);
   }
-  bool keep = std::any_of(options_.shots.begin(), options_.shots.end(), [&](const Moment& shot) {
-    return shot.kind == Moment::Kind::kEnd ||
-           (shot.kind == Moment::Kind::kTime && shot.time_ps < frame.time_ps + kShotLookahead);
-  });
+  bool keep =
+      std::any_of(options_.shots.begin(), options_.shots.end(), [&](const host::Moment& shot) {
+        return shot.kind == host::Moment::Kind::kEnd ||
+               (shot.kind == host::Moment::Kind::kTime &&
+                shot.time_ps < frame.time_ps + kShotLookahead);
+      });
   if (keep) kept_frame_ = frame;
   for (auto shot = options_.shots.begin(); shot != options_.shots.end();) {
-    if (shot->kind == Moment::Kind::kFrame && shot->frame == frame.number) {
+    if (shot->kind == host::Moment::Kind::kFrame && shot->frame == frame.number) {
       TakeShot(*shot, frame);
       shot = options_.shots.erase(shot);
     } else {
@@ -205,7 +208,7 @@ void Recording::OnFrame(const pc::Frame& frame) {
     }
   }
   for (auto dump = options_.dumps.begin(); dump != options_.dumps.end();) {
-    if (dump->kind == Moment::Kind::kFrame && dump->frame == frame.number) {
+    if (dump->kind == host::Moment::Kind::kFrame && dump->frame == frame.number) {
       TakeDump(*dump);
       dump = options_.dumps.erase(dump);
     } else {
@@ -227,7 +230,7 @@ void Recording::OnLog(std::string_view line) {
   }
 }
 
-void Recording::TakeShot(const Moment& moment, const pc::Frame& frame) {
+void Recording::TakeShot(const host::Moment& moment, const pc::Frame& frame) {
   if (!EnsureOutDirectory()) return;
   const std::string path = (options_.out_directory / ("shot-" + moment.label + ".png")).string();
   const image::PixelAspect aspect = image::FourByThreeAspect(frame.width, frame.height);
@@ -260,7 +263,7 @@ void Recording::TakeShot(const Moment& moment, const pc::Frame& frame) {
   }
 }
 
-void Recording::TakeDump(const Moment& moment) {
+void Recording::TakeDump(const host::Moment& moment) {
   if (!EnsureOutDirectory()) return;
   const std::filesystem::path folder = options_.out_directory / ("dump-" + moment.label);
   std::string error;

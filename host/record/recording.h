@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One recorder run: the machine's observer and a timed device of its own that sends scripted
 // keys, takes shots and dumps at their moments, writes the sound and the log, and stops the run
 // at its time limit. It never sleeps.
@@ -11,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "host/common/key_script.h"
+#include "host/common/moments.h"
 #include "host/common/wav_file.h"
-#include "host/record/contact_sheet.h"
-#include "host/record/key_script.h"
-#include "host/record/moments.h"
-#include "host/record/video_writer.h"
+#include "host/record/contact_sheet/contact_sheet.h"
+#include "host/record/video/video_writer.h"
 #include "pc/core/machine.h"
 #include "pc/core/observer.h"
 #include "pc/core/profile.h"
@@ -24,9 +25,9 @@ namespace record {
 
 struct RecordingOptions {
   pc::MachineProfile profile;
-  std::vector<ScriptedKey> keys;
-  std::vector<Moment> shots;
-  std::vector<Moment> dumps;
+  std::vector<host::ScriptedKey> keys;
+  std::vector<host::Moment> shots;
+  std::vector<host::Moment> dumps;
   bool indexed_shots = false;
   // With each shot, the picture as the window shows it at this size (0: none).
   int shot_width = 0;
@@ -68,9 +69,9 @@ class Recording : public pc::MachineObserver, public pc::TimedDevice {
 
  private:
   bool StartVideoAndSheet(std::string* error);
-  void ScheduleKey(const ScriptedKey& key, pc::Picoseconds at_ps);
-  void TakeShot(const Moment& moment, const pc::Frame& frame);
-  void TakeDump(const Moment& moment);
+  void ScheduleKey(const host::ScriptedKey& key, pc::Picoseconds at_ps);
+  void TakeShot(const host::Moment& moment, const pc::Frame& frame);
+  void TakeDump(const host::Moment& moment);
   void Fail(const std::string& message);
   bool EnsureOutDirectory();
   void StopIfInterrupted();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The canvas's picture: the changed rows of the frame into the canvas's byte order, then scaled.
 #include "host/web/canvas_picture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture as the canvas shows it: the machine's frame scaled sharply to the canvas's device
 // pixels by the shared scaler, in the byte order the canvas takes (R, G, B, A); only the rows
 // that a change reaches are redone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Colours are numbered in the order they first appear, row by row.
 #include "host/web/indexed_screenshot.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's screenshot: the frame on display at its own dot size as an indexed PNG, its
 // palette the frame's own colours (a VGA frame has at most 256).
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes the self-contained page: index.html with its two scripts written into it, the machine's
 # being the one that carries its .wasm inside. Run as cmake -P with PAGE, PAGE_SCRIPT,
 # MACHINE_SCRIPT and OUTPUT.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web host's entry points, called by the page's script: a run of the program (asynchronous:
 // the machine gives the browser its turns while it runs), the keys, the canvas's size, and what
 // the page reads back (machine time, the frame, the sound handed on, a screenshot).
@@ -11,7 +12,7 @@
 #include "host/common/key_script.h"
 #include "host/web/indexed_screenshot.h"
 #include "host/web/web_session.h"
-#include "sequence/program.h"
+#include "program/sequence/program.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's functions as the wasm imports them; `Module.page` is the page script's object.
 #include "host/web/page_link.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's side of the web host: what the session asks of the page's script (its clock, its
 // waits, the canvas, the audio output). Defined in JavaScript, in page_link.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pacer's round: keys, sound, the wait for the page's clock, picture.
 #include "host/web/web_session.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One run in the web page: the machine's observer, and its pacer, a timed device. Paced, each time
 // it runs it takes the page's keys, hands on the sound and waits until the page's clock has
 // caught up with machine time; fast, it runs unpaced and only lets the browser have its turn now

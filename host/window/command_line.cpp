@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The options and the usage text, with the keys and the exit statuses.
 #include "host/window/command_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host's command line: the program's folder, fullscreen, --help and --version.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's keys: SDL's scancodes are USB HID usages, so the shared table takes them as they
 // are.
 #include "host/window/key_mapping.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC keys of the window's physical keys: SDL scancodes (layout-independent) to set-1 scan codes
 // and the bytes the keyboard sends for a press or a release, Pause and Ctrl-Break included.
 #pragma once

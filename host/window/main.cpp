@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vornask: the intro in a window, heard and played in real time.
 #include <SDL.h>
 
@@ -17,7 +18,7 @@
 #include "host/window/window_session.h"
 #include "pc/adlib/opl_timing.h"
 #include "pc/dos/dos_directory.h"
-#include "sequence/program.h"
+#include "program/sequence/program.h"
 
 namespace {
 

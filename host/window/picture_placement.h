@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's 4:3 place is the one every host uses.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Silences the process's standard error for a scope: the libraries SDL loads while it looks for
 // a display or a sound device print their own complaints there, and a failure is meant to read
 // as one line of ours.

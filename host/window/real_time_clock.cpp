@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The wall-clock moment of each machine moment, from one origin until the host stalls.
 #include "host/window/real_time_clock.h"
 

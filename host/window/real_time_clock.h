@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeps machine time on the wall clock: says how long to sleep so that the machine is never ahead,
 // and moves its origin when the host has fallen far behind, so that machine time goes on from
 // where it was instead of racing to catch up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The name is claimed with an exclusive create before anything is written, so that two
 // screenshots (or another program's file) can never share it.
 #include "host/window/screenshot_file.h"

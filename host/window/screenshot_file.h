@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screenshots of the window host: the frame on display as an indexed PNG at the machine's own
 // dots, whose pixel shape (pHYs) shows it at 4:3, under the next free name vornask-0001.png,
 // vornask-0002.png, ... of a directory; an existing file is never replaced.

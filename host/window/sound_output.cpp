@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sound through SDL's queued audio and libsamplerate's band-limited resampler, whose ratio can be
 // moved smoothly from one block to the next.
 #include "host/window/sound_output.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's sound on the host's default sound device: resampled from the card's rate to the
 // rate the device offers, and queued about 40 ms ahead of the device. The resampling ratio is
 // trimmed by as little as holding that queue needs, so that the device's clock and the wall

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The handlers note the signal in a flag that the session's rounds look at.
 #include "host/window/stop_signals.h"
 

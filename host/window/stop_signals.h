@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SIGINT and SIGTERM end the run as a close of the window does, but the process then exits with
 // 128 + the signal's number, as a shell reports a program stopped by a signal.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SDL window; the picture scaled into a shared X image, or into a texture of SDL's renderer
 // where the server cannot share memory.
 #include "host/window/window_display.h"

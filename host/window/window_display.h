@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window: a resizable SDL window titled VORNASK that shows the newest frame at 4:3,
 // letterboxed, scaled sharp in this process by the shared scaler and presented unscaled, only
 // the rows that changed. It never waits for the display's refresh: machine time paces the frames.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pacer's round: events, sound, sleep, picture.
 #include "host/window/window_session.h"
 

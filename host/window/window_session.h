@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One run in the window: the machine's observer, and its pacer, a timed device due every couple of
 // milliseconds of machine time. Each time it runs it takes the host's events (keys go to the
 // machine at the moment they arrive), hands on the sound, sleeps until the wall clock has caught

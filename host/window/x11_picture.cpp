@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shared-memory images put straight into the window: no pixmap, no server-side scaling.
 #include "host/window/x11_picture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture in an SDL window on an X11 display, presented unscaled: the window's scaled picture
 // lies in an image in memory shared with the X server, which copies the rows that changed into
 // the window, so that showing a frame costs the server no scaling and this process no copy.

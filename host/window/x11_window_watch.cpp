@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An X error handler for the process, chained to the one before it for errors not about the
 // window, and the DestroyNotify event of the window itself.
 #include "host/window/x11_window_watch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeps the window's end on X11 an ordinary end: another client destroying the window is taken
 // as its close, and the requests that still name it afterwards end in errors that are expected
 // rather than in Xlib's report and exit. A lost connection to the display gets one line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Port decoding and sample production of the AdLib card.
 #include "pc/adlib/adlib_card.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The AdLib card: an OPL2 on the ISA bus at 388h. The card decodes the ports, keeps the timers
 // and the status, and turns machine time into samples of its synthesiser core.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drives AdPlug's Nuked OPL3 emulator at the OPL2's own sample rate and takes one side of it.
 #include "pc/adlib/nuked_opl_core.h"
 

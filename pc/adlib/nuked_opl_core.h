@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The OPL2 core from AdPlug's library: Nuked OPL3, which sounds as an OPL2 until its OPL3 bit is
 // set (and the card's ports cannot reach that register).
 #pragma once

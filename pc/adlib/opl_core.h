@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The FM synthesiser of the sound card as the card sees it: registers in, samples out. The card
 // around it owns the ports, the timers and the timing, so another core can take this one's place.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Timer overflows and status flags of the OPL2, computed at the moments they are looked at.
 #include "pc/adlib/opl_timers.h"
 

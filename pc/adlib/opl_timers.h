@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The OPL2's two interval timers and its status register, kept by the card apart from the
 // synthesiser core. They follow machine time lazily: state is brought up to a moment when it is
 // read or written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The OPL2's clocks: its sample rate and the units of its two timers, and when sample n falls.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Power-on state and the timer tick of the system BIOS.
 #include "pc/bios/bios.h"
 

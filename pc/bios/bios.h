@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The system BIOS: the power-on state of the data area and vectors, the timer tick (int 08h,
 // with the user hook int 1Ch), the keyboard (int 09h and the services of int 16h) and Ctrl-Break
 // (int 1Bh), and the Pause key's hold. The video BIOS (int 10h) belongs to the display adapter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Offsets of the BIOS data area fields (segment 0040h) that the BIOS model keeps.
 #pragma once
 

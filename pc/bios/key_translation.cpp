@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The key word table of the PC/AT keyboard BIOS with enhanced-keyboard extensions.
 #include "pc/bios/key_translation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the keyboard BIOS turns a set-1 make code and the shift state into the key word it stores:
 // scan code in the high byte, ASCII in the low byte (00h for a function or cursor key, E0h for a
 // grey key of the enhanced keyboard).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard BIOS: int 09h turns scan codes into key words in the type-ahead buffer at
 // 0040:001Eh and holds the machine's program on the Pause key, int 16h hands keys to the
 // program, int 1Bh is called on Ctrl-Break.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The interfaces through which the machine's parts meet: components, port devices, timed devices
 // and video memory.
 #pragma once

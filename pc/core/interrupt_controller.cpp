@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Interrupt requests, vectors and the registry of code addresses.
 #include "pc/core/interrupt_controller.h"
 

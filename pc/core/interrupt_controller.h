@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The CPU's interrupt flag, the interrupt controller's pending requests (IRQ 0 has the highest
 // priority, as on the PC's 8259), the vector table in low memory, and the code behind addresses.
 #pragma once

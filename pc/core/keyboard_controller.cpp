@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scheduled key events, the byte FIFO and the output buffer of the keyboard controller.
 #include "pc/core/keyboard_controller.h"
 

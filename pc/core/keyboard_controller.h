@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard controller: port 60h holds the last scan code byte, port 64h its status. Key
 // events arrive at machine times; each byte raises IRQ 1 when it reaches the output buffer, and
 // the next one follows a byte time after the previous has been read.

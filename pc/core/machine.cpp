@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Machine time, the order in which the world catches up with it, interrupt delivery, and runs.
 #include "pc/core/machine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The virtual PC: machine time and the one rule of time, the port bus, memory, interrupts, the
 // timer and the keyboard controller, with the BIOS, DOS and the attached adapters as components.
 #pragma once

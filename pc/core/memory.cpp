@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Block operations of the address space.
 #include "pc/core/memory.h"
 

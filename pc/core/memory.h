@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 1 MiB real-mode address space: conventional RAM, with the video window A0000h-BFFFFh
 // handed to the display adapter once one is attached.
 #pragma once

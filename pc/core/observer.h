@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What leaves the machine for a host: finished frames, sound samples and log lines.
 #pragma once
 

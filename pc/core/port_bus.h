@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The I/O port space: devices claim ports; an unclaimed port reads FFh and ignores writes.
 #pragma once
 

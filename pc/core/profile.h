@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The kinds of PC the machine can be: which display adapter, whether a sound card sits in it,
 // and where its DOS finds files.
 #pragma once

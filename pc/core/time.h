@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Machine time: an integer count of picoseconds, fine enough for every dot clock and sample rate.
 #pragma once
 

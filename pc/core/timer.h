@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Channel 0 of the programmable interval timer at its power-on divisor of 65,536: IRQ 0 about
 // 18.2 times a second, the nth tick at exactly n x 65,536 / 1,193,182 s.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // int 21h: the service dispatch, program start, the runtime error and exit.
 #include "pc/dos/dos.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS as the program sees it: int 21h file services (find first/next, open for reading, read,
 // close), vectors, exit with a code; and the program's image: PSP, code addresses, data segment
 // and heap. Nothing is ever written, created, renamed or deleted on the host.

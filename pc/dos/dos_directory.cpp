@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Listing and matching of the DOS directory; FIFOs, devices and sockets are never listed.
 #include "pc/dos/dos_directory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's current directory as DOS sees it: the 8.3-named regular files and directories
 // of one host directory, matched without regard to letter case. Nothing outside it is reachable.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS file services on the program's directory: find first and next, open for reading, read, close.
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's image as DOS lays it out: routines' code addresses, the data segment and the heap.
 #include <algorithm>
 #include <cstdlib>

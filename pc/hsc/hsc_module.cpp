@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Follows a module's order list as the player would, to find what it must not meet.
 #include "pc/hsc/hsc_module.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the kit needs to know of an HSC-Tracker module before AdPlug's player gets it: the sizes
 // its loader accepts, and whether playing the module would take the player outside its tables.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player kit's functions, its tick handler and its card detection.
 #include "pc/hsc/hsc_player_kit.h"
 

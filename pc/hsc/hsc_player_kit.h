@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The HSC player kit linked into the program: one far entry point with the function code in AH,
 // an HSC-Tracker module player (AdPlug's) run from the BIOS user tick, int 1Ch, and output to
 // the AdLib card through the I/O ports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Streams over a byte buffer for AdPlug's loaders.
 #include "pc/hsc/memory_file_provider.h"
 

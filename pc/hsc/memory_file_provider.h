@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Hands AdPlug's loaders a module that lies in memory, under any name, as if it were a file:
 // nothing is read from or written to the host's disk.
 #pragma once

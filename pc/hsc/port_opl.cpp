@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Register writes and the silencing of the chip through the card's ports.
 #include "pc/hsc/port_opl.h"
 

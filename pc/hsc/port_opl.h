@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // AdPlug's chip interface carried out as an AdLib driver does it: every register write goes
 // through the I/O ports at the card's base, with the status reads that give the chip time to
 // take the index and the data. Each write thus costs machine time, card or no card.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Time spent by the program itself in a counted loop; it is the only computation that costs
 // machine time, and costs exactly its length.
 #pragma once

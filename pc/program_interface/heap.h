@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's heap: blocks from the host's allocator within the machine's free memory.
 // Running out ends the program with its runtime's heap overflow error.
 #pragma once

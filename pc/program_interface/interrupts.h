@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's interrupt instructions: CLI, STI, INT n with a register block, and the vector
 // table; and the addresses of its own routines, so that a vector can point at one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's view of memory: bytes and words at segment:offset, block fills and moves, and
 // its data segment, where the built-in data that the BIOS, DOS or the player kit read is placed.
 #pragma once

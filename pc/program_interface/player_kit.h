@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The entry point of the HSC player kit linked into the program: a far call with the function
 // code in AH and its arguments in the other registers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's I/O port instructions; each access costs one bus cycle of machine time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's instructions, carried out on the current machine.
 #include "pc/core/machine.h"
 #include "pc/dos/dos.h"

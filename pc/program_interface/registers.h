@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The register block that software interrupts and the player kit's entry take and return.
 #pragma once
 

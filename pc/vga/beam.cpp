@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frame epochs and the input status bits read off the beam's position.
 #include "pc/vga/beam.h"
 

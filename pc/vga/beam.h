@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the beam is at a machine time: frames of one timing counted from an epoch, every
 // position an integer count of dots from it, so that no rounding accumulates over a run. The
 // epoch's part up to the frame's first dot is divided out once a frame, and the starts of the

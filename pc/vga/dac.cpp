@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DAC's index stepping, its third-write latch and the pixels of its colours.
 #include "pc/vga/dac.h"
 

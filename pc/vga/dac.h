@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DAC: 256 colours of three 6-bit components, the PEL mask, and the index registers through
 // which the CPU reads and writes it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the CRTC's address counter becomes a plane address for the display fetch.
 //
 // Registers read:

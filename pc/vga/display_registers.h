@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one table of the registers a scan line's fetch reads: a change to any of them moves
 // LineIdentity::registers, so that no line drawn before it is taken for one drawn after.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Horizontal and vertical timing from the clock and CRTC registers.
 #include "pc/vga/display_timing.h"
 

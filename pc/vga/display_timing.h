@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The raster's shape as the clock and CRTC registers give it, in dots and scan lines.
 //
 // Registers read:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeping a character map's rows current with plane memory.
 #include "pc/vga/font_rows.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A character map's pattern bytes from plane 2, scan line by scan line: a text line reads one
 // scan line of its characters, which then lie in 256 neighbouring bytes instead of one cell of
 // plane memory each. Built again only when the map moves or memory in it is written.

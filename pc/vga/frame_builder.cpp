@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing frames row by row, reusing rows whose keys are unchanged.
 #include "pc/vga/frame_builder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Two frames, one being drawn and the last finished one, each row with the identity and key it
 // was drawn from: a line whose identity or key matches what a row already shows is copied or
 // kept, not drawn again. The last frame's rows are also found by their identities wherever they

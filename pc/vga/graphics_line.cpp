@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Graphics scan lines: four plane bytes a character clock at the CRTC's address, shown as four
 // 8-bit pixels two dots wide (attribute 10h b6) or as eight 4-bit pixels through the attribute
 // palette.

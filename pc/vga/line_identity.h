@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What decides a scan line's pixels short of fetching it: where the line stands and the versions
 // of everything its fetch reads. Two lines with equal identities show equal pixels, which is what
 // lets a frame keep or copy a row without fetching it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The layouts of line keys: a header without padding (so that keys compare byte for byte)
 // followed by the line's character clocks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which kind of line the registers ask for, blank lines, and the attribute controller's colours.
 #include "pc/vga/line_renderer.h"
 

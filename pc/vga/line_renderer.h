@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draws one scan line in two steps: a fetch gathers everything the line's pixels depend on
 // (memory bytes, colours, cursor and blink state) into a key, and a render turns a key into
 // pixels. Equal keys give equal pixels, which is what lets a frame reuse earlier lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Register values and palettes of modes 03h and 13h as the IBM VGA BIOS programs them.
 #include "pc/vga/mode_tables.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The IBM VGA BIOS's register values and default palettes for the modes the video BIOS sets:
 // 03h (80 x 25 colour text, 720 x 400, 9-dot cells of 16 lines) and 13h (320 x 200, 256 colours).
 #pragma once

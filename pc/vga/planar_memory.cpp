@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // CPU reads and writes of the planes: address mapping, the write modes with set/reset, rotate,
 // logical operation and bit mask, and the two read modes through the latches.
 #include "pc/vga/planar_memory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA's 256 KiB in four planes of 64 KiB, and the CPU's view of them through the window
 // A0000h-BFFFFh as the sequencer and graphics controller registers shape it.
 //

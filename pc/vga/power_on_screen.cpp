@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen the machine starts with: mode 3 and the DOS prompt with the command that started
 // the program, as if it had just been typed.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text scan lines: character and attribute from planes 0 and 1 at the CRTC's address, the
 // pattern byte from plane 2, 8 or 9 dots a cell with the line-graphics rule, cursor, underline,
 // blink and the attribute controller's colours.

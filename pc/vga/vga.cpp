@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The beam's frame: the events at the starts of scan lines (draw a line, end the display, latch
 // the start address, begin the next frame) and the CRTC's row counters between them.
 #include "pc/vga/vga.h"

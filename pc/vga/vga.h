@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA: its ports, its memory window, and a beam that draws each scan line with the registers,
 // palette and memory of the moment its display begins; a finished frame leaves through the
 // machine's observer when the display ends. Lines are drawn in arrears: whatever would change

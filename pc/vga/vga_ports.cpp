@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA's port handlers: index/data pairs, the attribute controller's flip-flop, CRTC write
 // protection and the input status registers. Every access first brings the beam up to now, so
 // that a change shows from the next scan line the beam begins.

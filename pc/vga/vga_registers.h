@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA's register file: the state behind every port but the DAC's, and the values the chip
 // derives from several registers at once (10-bit CRTC counts, the character map offsets).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA's state for dumps: the four planes and the registers as a JSON object.
 #include <span>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // int 10h's dispatch, the mode set, get mode and the display combination code, and the BIOS
 // data area fields the video BIOS keeps.
 #include "pc/vga/video_bios.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video BIOS, int 10h at F000:F065: mode set (03h, 13h), cursor shape and position, scroll,
 // character reads and writes, teletype output, get mode, font loads and (VGA only) the display
 // combination code; and the power-on screen it leaves: mode 3 with a DOS prompt.

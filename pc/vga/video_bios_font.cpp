@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Font loads into plane 2 and the re-programming of the character height that follows a
 // load-and-activate call.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video BIOS's text services: cursor shape and position, scrolling, character reads and
 // writes and teletype output, on the pages of the text window at B8000h.
 #include <algorithm>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The built song as a file, played once through by AdPlug's own command-line player: it loads,
 # lasts one loop of about 77 s, and its first minute is at desktop level without clipping.
 set -euo pipefail

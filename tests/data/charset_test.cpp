@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the two 8x16 text fonts, the built-in CharSet8x16 and the virtual PC's ROM font, and
 // of the build tools that refuse faulty sources for them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads the two built-in glyph font blobs byte by byte, as their layout defines them, and checks
 // header, record chain, character sets, glyph sizes and the palette indexes the art uses.
 #include <gtest/gtest.h>

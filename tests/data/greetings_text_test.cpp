@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Holds the greetings rows to the screen's layout: the logo's row shapes and block characters, the
 // empty rows, and the greeting lines' centring, separators and name counts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The icon's source reader (faults named by line) and painter (coverage, gradients, "over"),
 // and the window's built icon: a square with see-through corners around an opaque picture.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the nfo_encoder that the build made, by the path the build gives this test.
 #include "tests/data/nfo_encoder_run.h"
 

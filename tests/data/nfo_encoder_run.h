@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers of the NFO tests: running the built nfo_encoder and reading files whole.
 #pragma once
 

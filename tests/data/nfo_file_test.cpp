@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Holds the committed VORNASK.NFO to what the viewer shows and to its source: the line count the
 // scroll script shows, lines that fit a row, CR LF line ends, and the encoder's exact output.
 #include <gtest/gtest.h>

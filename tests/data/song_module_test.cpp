@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads the built-in song module byte by byte as the HSC-Tracker layout defines it, without a
 // player, and holds it to what the intro and the player rely on.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plays the built-in song with AdPlug's HSC player on its Nuked OPL emulation (the most exact
 // of its chip models) and checks what a listener would get: the loop, the level, no clipping.
 #include <adplug/fprovide.h>

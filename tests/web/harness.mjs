@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the web page's end-to-end tests and benchmarks share: the site's server, headless
 // Chromium, the page's test interface (window.vornask), and the native recorder's frames.
 import { execFileSync, spawn } from 'node:child_process';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screenshots of the whole page in headless Chromium, for a look at it as a user sees it: the start
 // screen, then a paced run with its sound at the intro, the NFO and the greetings.
 // usage: node tests/web/page_screenshots.mjs FOLDER   (VORNASK_WEB_OUT names the site's build)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web page end to end in headless Chromium, served on 127.0.0.1: its frames against the
 // native recorder's, the user's own NFO picked and dropped, exit codes, the self-contained file
 // from disk, and the sound's pace against the wall clock.

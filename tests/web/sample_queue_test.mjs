@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's sound queue, which plays at each moment of the audio clock the sample of machine
 // time less the lag: taken from the page's script as its source text, as the AudioWorklet takes it.
 import assert from 'node:assert/strict';

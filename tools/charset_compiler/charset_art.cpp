@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Line-by-line parser of the character set's text art, collecting every error it finds.
 #include "tools/charset_compiler/charset_art.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads the text-art source of the built-in character set and checks it hard.
 //
 // The source is a list of 256 glyphs, codes 00h to FFh in order. A glyph is a header line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Contact sheet layout: a label band, then 16 x 16 cells of 9 x 16 dots each magnified 3 times.
 #include "tools/charset_compiler/contact_sheet.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draws an 8x16 font as a magnified 16 x 16 grid of 9-dot text cells into a PNG to look at.
 #pragma once
 

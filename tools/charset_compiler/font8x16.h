@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An 8x16 text-mode font as the data tools handle it: 256 patterns of 16 one-byte scan lines.
 #pragma once
 

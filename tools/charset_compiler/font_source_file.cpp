@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The generated files hold one pattern a line, labelled with its code and Unicode look-alike.
 #include "tools/charset_compiler/font_source_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes an 8x16 font as a generated C++ header and source that define one constant array.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // charset_compiler: turns the character set's text art into the CharSet8x16 array, the raw
 // CHARSET.BIN and a contact sheet; any fault in the art stops the build with file:line errors.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole-file reads and writes through the standard streams; line splitting.
 #include "tools/charset_compiler/tool_files.h"
 

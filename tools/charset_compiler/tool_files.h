@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole-file reads and writes for the data tools, with errors as messages that name the file,
 // and the split of a file's text into numbered lines.
 #pragma once

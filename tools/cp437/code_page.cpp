@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The code page 437 glyph table, one Unicode character per byte.
 #include "tools/cp437/code_page.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 as the text screen shows it: which Unicode character each of the 256 bytes draws.
 #pragma once
 

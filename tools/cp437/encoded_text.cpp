@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decodes UTF-8 with iconv and maps each character through the code page 437 table.
 #include "tools/cp437/encoded_text.h"
 

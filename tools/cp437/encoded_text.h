@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A UTF-8 text source turned into lines of code page 437 bytes, with every fault located.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole-file reading and writing for the data tools.
 #include "tools/cp437/source_file.h"
 

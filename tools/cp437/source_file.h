@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // File reading and writing for the data tools, with faults printed as "path:line:column: message".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyphs sit at the pitch the intro's text drawing uses (width + 1), on a 256-pixel-wide
 // sheet like the screen, so spacing and contrast look as they will in the intro.
 #include "tools/glyph_font_compiler/contact_sheet.h"

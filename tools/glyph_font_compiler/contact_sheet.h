@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Renders every glyph of the given fonts in the intro's colours, each font once on colour 0
 // (the screen background) and once on a band of colour 1 (the message band), magnified.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Blob encoding: each header field is marked by FEh, and the header closes with FEh 00h 00h 07h.
 #include "tools/glyph_font_compiler/font_blob.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Encodes a parsed glyph font as the byte blob the intro loads: a 20-byte header, then one
 // record (code, width, height, pixels) for each glyph, back to back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The generated files are plain: one extern declaration, one definition, 16 bytes a line.
 #include "tools/glyph_font_compiler/generated_array.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes a byte blob as a C++ header and source that define one constant std::array.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Line-by-line parser of the glyph font text art. Every fault stops the parse with the file and
 // line, so a broken source never reaches the blob.
 #include "tools/glyph_font_compiler/glyph_font_source.h"

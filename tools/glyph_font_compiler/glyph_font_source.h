@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The glyph font text art as parsed and checked: header fields, glyph size, character set,
 // pixel legend and the glyphs as palette indexes.
 #pragma once

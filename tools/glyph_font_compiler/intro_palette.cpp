@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Same sine formula as the intro's palette set-up, in 6-bit DAC steps widened to 8 bits.
 #include "tools/glyph_font_compiler/intro_palette.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The intro's 256 colours as 8-bit RGB, so that the contact sheet shows the glyphs as the
 // intro screen will.
 #pragma once

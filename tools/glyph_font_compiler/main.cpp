@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // glyph_font_compiler: turns glyph font text art into the intro's font blobs, as C++ arrays and
 // as files, and draws a contact sheet of all fonts. Nothing is written unless every source is good.
 //

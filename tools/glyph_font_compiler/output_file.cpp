@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Temporary file and rename: readers see the old file or the whole new one.
 #include "tools/glyph_font_compiler/output_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes build outputs so that a failed run never leaves a half-written file behind.
 #pragma once
 

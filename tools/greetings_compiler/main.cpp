@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Compiles the greetings screen's 23 text rows (UTF-8 source) into GreetingsText, in code page 437.
 // Usage: greetings_compiler SOURCE HEADER_OUT SOURCE_OUT
 #include <cstdio>

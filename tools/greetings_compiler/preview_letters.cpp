@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The preview's letter font: seven rows of five dots per character, bit 4 on the left.
 #include "tools/greetings_compiler/preview_letters.h"
 

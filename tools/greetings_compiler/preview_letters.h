@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A crude 5x7 letter font for the greetings preview: enough to read names, not the screen's font.
 #pragma once
 

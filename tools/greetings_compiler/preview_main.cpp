@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draws the compiled greetings rows on an 80x25 text screen of 8x16 cells into a PNG, with a colour
 // that changes per scan line the way the raster colours do, to judge the logo by eye.
 // Usage: greetings_preview OUTPUT.png

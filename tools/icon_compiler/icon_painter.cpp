@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sampling: 8 x 8 points a pixel, each painted through the shapes in order with "over".
 #include "tools/icon_compiler/icon_painter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Paints the icon's shapes at a size in pixels, each pixel the average of a grid of samples so
 // that edges are smooth at every size.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Line by line: a keyword, its numbers, then named attributes; ';' starts a comment.
 #include "tools/icon_compiler/icon_source.h"
 

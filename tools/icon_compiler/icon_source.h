@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The icon's readable source: a canvas size and the shapes painted on it, read from text.
 #pragma once
 

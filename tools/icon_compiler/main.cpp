@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // icon_compiler: paints the icon's source at the sizes asked for, into PNG files for the desktop
 // and into a C++ array for the window.
 //   icon_compiler SOURCE [--png SIZE FILE]... [--code SIZE HEADER CPP INCLUDE_PATH]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Encodes the NFO source (UTF-8, one text row a line) into the code page 437 file the viewer reads.
 // Usage: nfo_encoder SOURCE OUTPUT
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // rom_font_builder: makes the virtual PC's ROM font array pc::kRomFont8x16 and its contact
 // sheet from GNU Unifont's hex file; a missing or double-width glyph stops the build.
 #include <cstdio>

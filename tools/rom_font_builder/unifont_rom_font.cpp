@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Unifont hex lines are "CODEPOINT:GLYPH": 32 hex digits for an 8 x 16 glyph (one byte a row),
 // 64 for a 16 x 16 one. Only the lines of the 253 wanted code points are looked at closely.
 #include "tools/rom_font_builder/unifont_rom_font.h"

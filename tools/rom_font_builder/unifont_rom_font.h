@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Builds the virtual PC's ROM font, the standard code page 437 set that the video BIOS loads on
 // a mode set, from GNU Unifont's hex glyphs ("0041:0000000018242442427E424242420000").
 #pragma once

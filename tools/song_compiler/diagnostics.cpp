@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Formats the collected song source errors the way compilers do, so editors can jump to them.
 #include "tools/song_compiler/diagnostics.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Collects the errors found in a song source, each with its file and line, so that one run
 // reports every mistake instead of stopping at the first.
 #pragma once

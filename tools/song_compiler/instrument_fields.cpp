@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tables of instrument fields: their names, the values each accepts and where it goes.
 #include "tools/song_compiler/instrument_fields.h"
 

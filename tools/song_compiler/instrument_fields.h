@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads an instrument's named fields ("attack=15") into its voice and its two operators, and
 // knows which fields are still missing, since every instrument must give all of them.
 #pragma once

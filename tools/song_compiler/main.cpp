@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // song_compiler: turns the song's text source into an HSC-Tracker module at build time.
 // Usage: song_compiler SOURCE --module FILE.hsc --header FILE.h --source FILE.cpp
 //                      --header-include NAME --symbol NAME

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Module bytes. Each instrument byte goes to one OPL2 register of the channel's operators;
 // the comments name the register (op = the channel's operator offset).
 #include "tools/song_compiler/module_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Lays a checked song out as the bytes of an HSC-Tracker module: 128 instruments of 12 bytes,
 // a 51-byte order list, then the patterns of 64 rows x 9 channels x (note, effect).
 #pragma once

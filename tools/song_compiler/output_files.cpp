@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The generated files: the raw module and a header/source pair holding it as a std::array.
 #include "tools/song_compiler/output_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the compiled module as a playable file and as a C++ array (header and source).
 #pragma once
 

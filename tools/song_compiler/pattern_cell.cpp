@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pattern cells: note names, key off, effects the player knows, and instrument changes.
 #include "tools/song_compiler/pattern_cell.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads one channel column of a pattern row: a note with its effect ("C-4 F1", "--- ..",
 // "off .."), or an instrument change by name ("@bass").
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song as its text source describes it: instruments, order list and patterns, before they
 // are laid out as module bytes.
 #pragma once

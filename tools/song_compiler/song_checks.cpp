@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Cross-checks of a song: patterns numbered without gaps and all played, an order list that
 // starts on a pattern, and jumps that land on a pattern (never on another jump).
 #include "tools/song_compiler/song_checks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checks what spans the blocks of a parsed song: pattern numbering, the order list and the
 // positions that jumps land on, where the player would misbehave or read past its data.
 #pragma once

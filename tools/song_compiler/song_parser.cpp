@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song source's block structure: "instrument", "order" and "pattern" lines open blocks,
 // the lines below them fill the block in, and a block is checked for completeness when it ends.
 #include "tools/song_compiler/song_parser.h"

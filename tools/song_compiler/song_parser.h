@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads a song's text source into a Song. Every error goes to the diagnostics with its line;
 // the song returned is only meaningful when there were none.
 #pragma once

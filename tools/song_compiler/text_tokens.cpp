@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // String helpers for the song source; numbers are parsed whole so "12x" is an error, not 12.
 #include "tools/song_compiler/text_tokens.h"
 

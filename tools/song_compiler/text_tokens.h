@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small string helpers for the line-oriented song source: trimming, splitting, numbers.
 #pragma once
 

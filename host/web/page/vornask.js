@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VORNASK page: runs the machine of vornask-machine.js from power-on after a click, shows its
 // picture in the canvas, plays its sound through an AudioWorklet, passes keys on, and offers
 // pause, mute, a screenshot, fullscreen and the user's own NFO.

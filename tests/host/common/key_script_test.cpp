@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key scripts and their moments, as the recorder and the web page take them: the seconds read
 // exactly as a decimal number is, frames, modifiers, and the messages for what is no key script.
 #include "host/common/key_script.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 4:3 picture in windows of every shape: filling, bars left and right, bars above and below.
 #include "host/common/picture_placement.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PNG writers' pixel shape and indexed frames, read back through libpng.
 #include "host/common/png_file.h"
 

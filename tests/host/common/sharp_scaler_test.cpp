@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sharp scaler: equal dots equal at every size a host uses, light kept, exact where the
 // factor is whole, and changed rows giving what a whole scale gives.
 #include "host/common/sharp_scaler.h"

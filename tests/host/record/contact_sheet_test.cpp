@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The contact sheet of synthetic runs: its grid, the frame each thumbnail shows, its labels.
-#include "host/record/contact_sheet.h"
+#include "host/record/contact_sheet/contact_sheet.h"
 
 #include <gtest/gtest.h>
 

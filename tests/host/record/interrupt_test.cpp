@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SIGINT and SIGTERM during a run with a video and a WAV: the run stops at once, both files are
 // whole and as long as the machine time run, nothing else is left, and the exit status tells the
 // signal.

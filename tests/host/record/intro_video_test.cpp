@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // End to end with the program itself: the intro, ended by a key at 4 s, and the NFO viewer's
 // scroll recorded to a video, checked as a viewer would see it: every frame the machine finished
 // is in the video once, at its own time, so each interval is one of the display's frame periods.

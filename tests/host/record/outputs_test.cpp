@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the recorder writes and refuses before a run: every bad output path is found before any
 // machine time runs, with its reason; time arguments stop at their documented maximum; a WAV
 // past what RIFF can count becomes RF64.
@@ -8,7 +9,7 @@
 #include <set>
 
 #include "host/common/wav_file.h"
-#include "host/record/options.h"
+#include "host/record/command_line/options.h"
 #include "host/record/recording.h"
 #include "tests/host/record/test_scratch.h"
 #include "tests/host/record/tool_run.h"
@@ -58,14 +59,14 @@ TEST(OutputPathsTest, EachKindOfBadPathIsRefusedWithItsReasonBeforeTheMachineRun
       {"out that is a file",
        [&](auto& o) {
          o.out_directory = folder / "a-file";
-         o.shots = *record::ParseMoments("1", true, nullptr);
+         o.shots = *host::ParseMoments("1", true, nullptr);
        },
        "a-file is not a folder"},
       {"shot name too long",
        [&](auto& o) {
          o.out_directory = folder / "shots";
-         record::Moment shot;
-         shot.kind = record::Moment::Kind::kFrame;
+         host::Moment shot;
+         shot.kind = host::Moment::Kind::kFrame;
          shot.label = "f" + std::string(245, '0') + "1";  // frame 1, named at length
          o.shots = {shot};
        },
@@ -73,7 +74,7 @@ TEST(OutputPathsTest, EachKindOfBadPathIsRefusedWithItsReasonBeforeTheMachineRun
       {"shot after the limit",
        [&](auto& o) {
          o.out_directory = folder / "shots";
-         o.shots = *record::ParseMoments("2,700", true, nullptr);
+         o.shots = *host::ParseMoments("2,700", true, nullptr);
        },
        "--shot 700: after the run's limit of 600 s (set --until)"},
   };

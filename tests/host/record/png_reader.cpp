@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libpng's simplified reading interface, converting whatever the file holds to RGB.
 #include "tests/host/record/png_reader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads PNG files back for the tests, as 8-bit RGB, through libpng.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vornask-record as a user runs it: exit statuses, the files it writes, and that two runs with
 // the same arguments write the same bytes.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shots as the recorder writes them: the raw frame with its 4:3 pixel shape, the indexed form of
 // any mode, the rendered form as the window shows it, the screen the program leaves at its end;
 // and a lossless video whose frames decode to exactly the rendered shots.
@@ -6,7 +7,7 @@
 
 #include <cstdio>
 
-#include "host/record/video_scaling.h"
+#include "host/record/video/video_scaling.h"
 #include "tests/host/record/png_reader.h"
 #include "tests/host/record/synthetic_run.h"
 #include "tests/host/record/test_scratch.h"
@@ -136,7 +137,7 @@ TEST(ShotsTest, LosslessVideoFramesAreTheRenderedShotsByteForByte) {
   options.shot_height = 480;
   options.out_directory = scratch / "out";
   // In the plasma band, in text mode, and where the bar is lit; each away from a frame's end.
-  options.shots = *record::ParseMoments("0.5,1.25,1.55", true, nullptr);
+  options.shots = *host::ParseMoments("0.5,1.25,1.55", true, nullptr);
   const SyntheticOutcome outcome = RecordSyntheticRun(script, options);
   for (const std::string& error : outcome.result.errors) ADD_FAILURE() << error;
   const VideoProbe video(scratch / "run.mkv", scratch.path());

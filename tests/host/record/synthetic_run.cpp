@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The synthetic display and sound, and the program that lets machine time run under them.
 #include "tests/host/record/synthetic_run.h"
 

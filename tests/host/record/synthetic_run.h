@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A stand-in program for the recorder's video tests, whose every frame the test knows: a timed
 // device that shows frames of the intro's mode (512 x 512 at 57.3 Hz), then of text mode
 // (720 x 400 at 70.09 Hz), and plays a tone burst from each marked frame on, in place of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A private folder for one test's files, removed afterwards.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // posix_spawnp with its output into files of the test's scratch folder.
 #include "tests/host/record/tool_run.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a program (the recorder, ffmpeg, ffprobe) from an argument vector for a test and keeps
 // what it printed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The recorder's video and contact sheet options through its command line: bad values, ffmpeg
 // missing or failing (exit 3, nothing left under the file's name, no scratch left behind), and a
 // run that makes both.

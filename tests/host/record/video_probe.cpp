@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ffprobe and ffmpeg runs whose output goes to files and is read back.
 #include "tests/host/record/video_probe.h"
 

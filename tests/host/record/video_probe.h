@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Takes a video file apart for the tests with ffprobe and ffmpeg: its durations, its frame
 // times, its frames decoded small, its sound, a frame at a given time as an image.
 #pragma once

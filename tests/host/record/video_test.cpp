@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // End to end: synthetic runs recorded to video files, which ffprobe and ffmpeg then take apart:
 // their length, their frame times (each machine frame's own, or a constant rate's), what each
 // output frame shows, their sound and its sync.
@@ -6,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/record/video_writer.h"
+#include "host/record/video/video_writer.h"
 #include "tests/host/record/synthetic_run.h"
 #include "tests/host/record/test_scratch.h"
 #include "tests/host/record/tool_run.h"

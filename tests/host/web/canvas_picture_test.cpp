@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The canvas's picture: the canvas's byte order, opaque at every size, and a partial update that
 // leaves the same bytes as drawing the frame whole.
 #include "host/web/canvas_picture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's screenshot: an indexed PNG at the frame's own size that reads back as the frame.
 #include "host/web/indexed_screenshot.h"
 

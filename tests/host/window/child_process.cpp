@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // fork and exec, and waitpid polled against a deadline.
 #include "tests/host/window/child_process.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A program started by a test: in a directory of its own, with its output in files, waited for
 // with a deadline so that a hung program fails the test instead of hanging it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's physical keys as PC keys: the table of SDL scancodes to set-1 scan codes, the bytes
 // of presses and releases, and what the keyboard BIOS of a built machine makes of them.
 #include "host/window/key_mapping.h"

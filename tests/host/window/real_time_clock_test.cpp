@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The wall-clock pacing rule: sleep while the machine is ahead, go on at once while it is behind,
 // and after a stall start again from where machine time stands.
 #include "host/window/real_time_clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screenshot names: the next free number, and never a file that is already there; and the file:
 // an indexed PNG whose palette holds the display's colours and whose pHYs shows it at 4:3.
 #include "host/window/screenshot_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Xlib stays in this file: its macros (None, Status, ...) clash with the test framework's names.
 #include "tests/host/window/window_close_request.h"
 

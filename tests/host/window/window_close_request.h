@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Closing a window as a window manager does when its close button is clicked: the
 // WM_DELETE_WINDOW message of the ICCCM, sent to the window itself. Xvfb runs no window manager.
 // And ending it the hard way, as another client may: destroying it.

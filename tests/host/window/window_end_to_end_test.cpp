@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vornask itself under a virtual X server: its command line and exit statuses, the power-on
 // screen in the window at 4:3, a screenshot key, keys reaching the machine (Ctrl+Pause is
 // Ctrl-Break, which ends the program with 255 at its next key read), and a close through the

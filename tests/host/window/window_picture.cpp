@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PPM parsing and the sampling back from the window's picture to the frame's dots.
 #include "tests/host/window/window_picture.h"
 

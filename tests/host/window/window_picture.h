@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pictures for the window tests: screenshots of an X window and PNGs read through ImageMagick,
 // and the PC's frame read back out of the window by sampling the middle of each dot's place in
 // the 4:3 picture.

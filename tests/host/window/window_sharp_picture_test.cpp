@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's picture as a viewer sees it, under Xvfb: at the default size and at another, the
 // same character gives the same light wherever it stands on the text screen, and as much light as
 // its dots give scaled to the window (nearest-neighbour scaling fails both: a dot there is one

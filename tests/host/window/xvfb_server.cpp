@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Xvfb tells the display number it took through -displayfd once it accepts clients.
 #include "tests/host/window/xvfb_server.h"
 

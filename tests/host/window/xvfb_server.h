@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A virtual X server for a test: Xvfb on a display number it picks itself, ended with the test.
 #pragma once
 

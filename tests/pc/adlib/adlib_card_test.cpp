@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The AdLib card on a bare machine: its ports, the timing of its samples, and that each write
 // sounds from its own moment.
 #include "pc/adlib/adlib_card.h"

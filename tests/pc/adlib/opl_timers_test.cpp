@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The OPL2 timers and status register against the chip's documented behaviour.
 #include "pc/adlib/opl_timers.h"
 

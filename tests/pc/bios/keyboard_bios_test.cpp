@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard BIOS: key words made from scan codes and shift state, the 16-entry type-ahead
 // buffer, Ctrl-Break, the Pause key's hold, and the int 16h services that wait for, peek at and
 // read keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS timer tick: the day's count at 0040:006Ch wraps at midnight and sets the overflow
 // flag, and every tick calls the user hook int 1Ch.
 #include <gtest/gtest.h>

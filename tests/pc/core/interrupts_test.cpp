@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Delivery of hardware interrupts: at their own moment, held by cli or the mask and delivered
 // once each in priority order; software interrupts and the interrupt flag; calls to no code.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard controller: scan code bytes reach port 60h one at a time, a byte time after the
 // previous one was read, each raising IRQ 1; port 64h shows when a byte waits.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The address space's 1 MiB wrap: every access past its last byte lands at its start, as on a PC
 // without the A20 line, and none leaves the RAM (the sanitizer build would stop it).
 #include "pc/core/memory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads a device vouches for: repeated reads of one port are answered by the machine itself while
 // the device says the value holds, and go to the device again after a write, a call into code, a
 // timed event or the end of the promise. Each read costs its bus cycle either way, also in a busy

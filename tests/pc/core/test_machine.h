@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Machines for the model tests: the core with only its BIOS and DOS (no adapters, so that hours
 // of machine time run in moments), and readers of the BIOS data area.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The timer tick over long runs: exact moments without drift, with the BIOS count and the user
 // hook int 1Ch keeping step.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A fresh PC whose DOS directory is a new, empty host folder (removed afterwards), with the
 // program's side of the DOS calls: names placed in its data segment, int 21h with registers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The end of a run: exit codes from int 21h AH=4Ch, the vector table and files put back as
 // they were, heap exhaustion as the runtime's error 203.
 #include <array>

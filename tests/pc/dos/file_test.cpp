@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Open for reading, read and close (int 21h AH=3Dh, 3Fh, 3Eh): whole files in reads of any size,
 // the end of the file, handles that are not open, access modes that would write, and names
 // that do not lead to an ordinary file in the current directory.

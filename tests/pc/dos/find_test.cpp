@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Find first and find next (int 21h AH=4Eh, 4Fh): the attribute mask, letter case, wildcards,
 // the entries DOS never sees (FIFOs, names it cannot spell) and names that try to leave the
 // current directory; and the disk transfer area that receives each entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The kit's look at a module before the player gets it: what would take the player outside its
 // tables, judged only where the song can go.
 #include "pc/hsc/hsc_module.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player kit on a whole PC: detection through the ports, the tick handler's lifetime, the
 // tick rate, the order list's course and the sound that reaches the card.
 #include "pc/hsc/hsc_player_kit.h"

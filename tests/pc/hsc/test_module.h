@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small HSC-Tracker module built by hand for the tests: nine organ-like instruments and two
 // patterns at one tick a row, each starting with a note on channel 0.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA's picture against the reference renderer: random register, DAC, memory and font writes
 // at random beam positions in each mode the program uses, every frame compared dot by dot, and
 // each frame's rows_changed held against the frame before. A failure names its seed; set
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "display/mode256.h"
+#include "program/display/mode256.h"
 #include "tests/pc/vga/reference_renderer.h"
 #include "tests/pc/vga/vga_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The raster's timing as register sets give it: totals, display, blanking and retrace, and the
 // line and frame rates the beam then keeps.
 #include <cmath>

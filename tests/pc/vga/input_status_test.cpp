@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Input status 1 read off the beam: bit 0 whenever the display is not enabled, bit 3 during the
 // vertical retrace, at every scan line of a frame; and a busy wait ends where the hardware's does,
 // also when the machine runs it as one call.

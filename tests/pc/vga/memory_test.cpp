@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The CPU's view of the planes: which window answers, chain-4 and odd/even address mapping,
 // the write modes with set/reset, rotate, logical operation and bit mask, and the read modes.
 #include "tests/pc/vga/vga_fixture.h"

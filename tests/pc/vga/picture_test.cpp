@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture as the beam draws it: latch points, colours changed between scan lines, text cells
 // with the ninth-column rule, cursor and blink, and 256-colour addressing, doubling and panning.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The reference picture, dot by dot.
 #include "tests/pc/vga/reference_renderer.h"
 

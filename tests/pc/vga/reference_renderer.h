@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A plain VGA picture for tests to hold the real one against: each dot worked out on its own,
 // straight from the registers, the planes and the DAC as they stand when its line begins, with
 // no caches and no shortcuts. Slow, and meant to be obviously right.

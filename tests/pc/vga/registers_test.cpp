@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Register access as the ports present it: CRTC write protection, the attribute controller's
 // flip-flop, the DAC's index stepping and third-write latch, 16-bit writes to index/data pairs.
 #include "tests/pc/vga/vga_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A bare machine with only the VGA attached, and helpers to drive it through its ports.
 #pragma once
 
@@ -6,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "display/mode256.h"
 #include "pc/core/machine.h"
 #include "pc/vga/mode_tables.h"
 #include "pc/vga/vga.h"
+#include "program/display/mode256.h"
 
 namespace pc::testing {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // int 10h on a whole machine: each function's effect on the registers, memory and BIOS data
 // area, and the power-on screen's picture in the ROM font.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests the UTF-8 to code page 437 encoding the data tools share: the glyph table, the lines it
 // makes, and the place and wording of each fault.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song compiler: how a source lays out as module bytes, which mistakes it refuses (each at
 // its line), and that the command fails without touching its outputs when the source is bad.
 #include <gtest/gtest.h>

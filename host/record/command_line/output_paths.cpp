@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// stat and access on each output's path and folder; the names of shots and dumps as the run
+// would make them.
+#include "host/record/command_line/output_paths.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace record {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kLongestName = NAME_MAX;
+constexpr std::size_t kLongestPath = PATH_MAX - 1;
+
+std::string Reason() {
+  return std::strerror(errno);
+}
+
+// Whether files can be made in `folder`; a message naming `what` when not.
+bool CheckFolder(const std::string& what, const fs::path& folder,
+                 std::vector<std::string>* errors) {
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0) {
+    errors->push_back(what + ": no folder " + folder.string() + " (" + Reason() + ")");
+    return false;
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    errors->push_back(what + ": " + folder.string() + " is not a folder");
+    return false;
+  }
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    errors->push_back(what + ": cannot write in " + folder.string() + " (" + Reason() + ")");
+    return false;
+  }
+  return true;
+}
+
+bool CheckName(const std::string& what, const fs::path& path, std::vector<std::string>* errors) {
+  if (path.filename().string().size() > kLongestName) {
+    errors->push_back(what + ": the name " + path.filename().string() + " is longer than " +
+                      std::to_string(kLongestName) + " bytes");
+    return false;
+  }
+  if (path.string().size() > kLongestPath) {
+    errors->push_back(what + ": the path is longer than " + std::to_string(kLongestPath) +
+                      " bytes");
+    return false;
+  }
+  return true;
+}
+
+// A file the run writes in place (`replaced` false) or makes beside and renames onto its name.
+void CheckFile(const std::string& option, const fs::path& path, bool regular_only, bool replaced,
+               std::vector<std::string>* errors) {
+  if (path.empty()) return;
+  const std::string what = option + " " + path.string();
+  if (!CheckName(what, path, errors)) return;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (!CheckFolder(what, folder, errors)) return;
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return;  // a new file
+  if (S_ISDIR(status.st_mode) || (regular_only && !S_ISREG(status.st_mode))) {
+    errors->push_back(what + ": not a regular file");
+    return;
+  }
+  if (!replaced && access(path.c_str(), W_OK) != 0)
+    errors->push_back(what + ": cannot write it (" + Reason() + ")");
+}
+
+void CheckOutFolder(const RecordingOptions& options, std::vector<std::string>* errors) {
+  if (options.shots.empty() && options.dumps.empty()) return;
+  const fs::path& out = options.out_directory;
+  const std::string what = "--out " + out.string();
+  if (!CheckName(what, out, errors)) return;
+  // The run makes the folder when it is missing: what exists of it must take that.
+  fs::path existing = out;
+  std::error_code ignored;
+  while (!existing.empty() && !fs::exists(existing, ignored)) existing = existing.parent_path();
+  if (existing.empty()) existing = ".";
+  if (!CheckFolder(what, existing, errors)) return;
+  // The longest names the run makes there.
+  std::string size;
+  if (options.shot_width > 0)
+    size = "-" + std::to_string(options.shot_width) + "x" + std::to_string(options.shot_height);
+  for (const host::Moment& shot : options.shots) {
+    const std::string suffix =
+        options.indexed_shots && size.size() < std::strlen("-indexed") ? "-indexed" : size;
+    if (!CheckName("--shot " + shot.label, out / ("shot-" + shot.label + suffix + ".png"), errors))
+      return;
+  }
+  for (const host::Moment& dump : options.dumps) {
+    if (!CheckName("--dump " + dump.label, out / ("dump-" + dump.label) / "window.bin", errors))
+      return;
+  }
+}
+
+void CheckMoments(const std::string& option, const std::vector<host::Moment>& moments,
+                  const RecordingOptions& options, std::vector<std::string>* errors) {
+  for (const host::Moment& moment : moments) {
+    if (moment.kind == host::Moment::Kind::kTime && moment.time_ps > options.until_ps) {
+      char limit[32];
+      std::snprintf(limit, sizeof limit, "%.12g", pc::ToSeconds(options.until_ps));
+      errors->push_back(option + " " + moment.label + ": after the run's limit of " + limit +
+                        " s (set --until)");
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckOutputPaths(const RecordingOptions& options) {
+  std::vector<std::string> errors;
+  CheckFile("--wav", options.wav_path, true, false, &errors);
+  CheckFile("--log", options.log_path, false, false, &errors);
+  CheckFile("--video", options.video.path, true, true, &errors);
+  CheckFile("--sheet", options.sheet.path, true, true, &errors);
+  CheckOutFolder(options, &errors);
+  CheckMoments("--shot", options.shots, options, &errors);
+  CheckMoments("--dump", options.dumps, options, &errors);
+  return errors;
+}
+
+}  // namespace record

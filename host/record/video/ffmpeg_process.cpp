@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Starting, feeding and waiting for a child ffmpeg through posix_spawnp.
+#include "host/record/video/ffmpeg_process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+
+extern char** environ;
+
+namespace record {
+namespace {
+
+// A frame is megabytes; a larger pipe lets the child take one in fewer turns.
+constexpr int kPipeBytes = 1 << 20;
+constexpr std::size_t kLongestMessage = 300;
+
+std::string LastLineOf(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::string line;
+  std::string last;
+  while (std::getline(file, line)) {
+    const auto end = line.find_last_not_of(" \r\t");
+    if (end != std::string::npos) last = line.substr(0, end + 1);
+  }
+  if (last.size() > kLongestMessage) last = last.substr(0, kLongestMessage) + "...";
+  return last;
+}
+
+std::string DescribeEnd(const std::string& program, int status,
+                        const std::filesystem::path& log_path) {
+  std::string text = program + " failed";
+  if (WIFEXITED(status)) {
+    text += " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+  } else if (WIFSIGNALED(status)) {
+    text += " (ended by signal " + std::to_string(WTERMSIG(status)) + ")";
+  }
+  const std::string message = LastLineOf(log_path);
+  if (!message.empty()) text += ": " + message;
+  return text;
+}
+
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+};
+
+}  // namespace
+
+FfmpegProcess::~FfmpegProcess() {
+  CloseInput();
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+void FfmpegProcess::CloseInput() {
+  if (input_fd_ >= 0) close(input_fd_);
+  input_fd_ = -1;
+}
+
+bool FfmpegProcess::Start(const FfmpegLaunch& launch, std::string* error) {
+  program_ = launch.program;
+  log_path_ = launch.log_path;
+  // A child that stops reading must show as a failed write here, not end this process; the
+  // child itself gets the default back.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  const int log_fd = open(launch.log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (log_fd < 0) {
+    *error = "cannot create " + launch.log_path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  int pipe_fds[2] = {-1, -1};
+  if (launch.feed_standard_input) {
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+      *error = std::string("cannot make a pipe: ") + std::strerror(errno);
+      close(log_fd);
+      return false;
+    }
+    fcntl(pipe_fds[1], F_SETPIPE_SZ, kPipeBytes);  // best effort: the default size also works
+  }
+
+  SpawnSetup setup;
+  if (launch.feed_standard_input) {
+    posix_spawn_file_actions_adddup2(&setup.actions, pipe_fds[0], STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
+  posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&setup.actions, log_fd, STDERR_FILENO);
+  posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
+  // A group of its own: a Ctrl+C at the terminal is the recorder's to handle, which then ends
+  // the child's input so that it finishes a whole file.
+  posix_spawnattr_setpgroup(&setup.attributes, 0);
+  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(launch.program.c_str()));
+  for (const std::string& argument : launch.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  const int spawn_error = posix_spawnp(&pid_, launch.program.c_str(), &setup.actions,
+                                       &setup.attributes, argv.data(), environ);
+  close(log_fd);
+  if (launch.feed_standard_input) close(pipe_fds[0]);
+  if (spawn_error != 0) {
+    pid_ = -1;
+    if (launch.feed_standard_input) close(pipe_fds[1]);
+    if (spawn_error == ENOENT) {
+      *error = launch.program + " was not found on PATH (install the Debian package ffmpeg)";
+    } else {
+      *error = "cannot start " + launch.program + ": " + std::strerror(spawn_error);
+    }
+    return false;
+  }
+  input_fd_ = launch.feed_standard_input ? pipe_fds[1] : -1;
+  return true;
+}
+
+bool FfmpegProcess::Write(std::span<const std::uint8_t> bytes) {
+  if (input_fd_ < 0) return false;
+  while (!bytes.empty()) {
+    const ssize_t written = write(input_fd_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      CloseInput();
+      return false;
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool FfmpegProcess::Finish(std::string* error) {
+  CloseInput();
+  if (pid_ <= 0) {
+    *error = program_ + " was not started";
+    return false;
+  }
+  int status = 0;
+  pid_t waited = 0;
+  while ((waited = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  if (waited < 0) {
+    *error = "cannot wait for " + program_ + ": " + std::strerror(errno);
+    return false;
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  *error = DescribeEnd(program_, status, log_path_);
+  return false;
+}
+
+bool RunFfmpeg(const FfmpegLaunch& launch, std::string* error) {
+  FfmpegProcess process;
+  return process.Start(launch, error) && process.Finish(error);
+}
+
+}  // namespace record

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The video of a run, made by child ffmpegs while the run goes: every frame the machine finished,
+// shown from the moment it was finished (a variable rate: 57.3 Hz and 70.09 Hz modes each at
+// their own), after a black picture from 0 on; or, for players that need one, a constant rate in
+// which output frame k shows the last frame finished by k / rate. With it the sound card's
+// output; each is encoded from its own pipe and put together once the run has ended. The file
+// appears under its name only when it is complete.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/record/video/ffmpeg_process.h"
+#include "host/record/video/video_format.h"
+#include "host/record/video/video_frame_queue.h"
+#include "host/record/video/video_progress.h"
+#include "host/record/video/video_scaling.h"
+#include "host/record/video/video_staging.h"
+#include "pc/core/observer.h"
+
+namespace record {
+
+struct VideoOptions {
+  std::filesystem::path path;  // empty: no video
+  int width = 960;             // 4:3, even
+  int height = 720;
+  bool size_given = false;
+  int frames_per_second = 0;  // 0: each machine frame at its own time
+  bool lossless = false;      // .mkv only
+};
+
+class VideoWriter {
+ public:
+  // `expected_total_ps` is the run's length when it is known beforehand (for the progress line).
+  VideoWriter(VideoOptions options, std::optional<pc::Picoseconds> expected_total_ps);
+  ~VideoWriter();
+  VideoWriter(const VideoWriter&) = delete;
+  VideoWriter& operator=(const VideoWriter&) = delete;
+
+  // Makes the scratch places and starts the encoders; a message if that cannot be done.
+  bool Start(std::string* error);
+  void OnFrame(const pc::Frame& frame);
+  void OnSamples(std::span<const std::int16_t> samples);
+  // Ends the picture and the sound at `end_ps`, muxes them and puts the file in place.
+  bool Finish(pc::Picoseconds end_ps, std::string* error);
+
+  // When output frame k of a constant rate is shown: k / rate s, rounded down to the picosecond.
+  static pc::Picoseconds OutputFrameTime(std::uint64_t k, int frames_per_second);
+
+ private:
+  // The video's thread: scales the queued frames and sends them, or the output frames of a
+  // constant rate between them.
+  void ScaleAndSend();
+  // Sends the picture on display as shown from `time_ps` on.
+  void Send(pc::Picoseconds time_ps);
+  // At a constant rate: sends every output frame that falls before `time_ps`.
+  void EmitBefore(pc::Picoseconds time_ps);
+  void StopScaling();
+  void SendSound();
+
+  VideoOptions options_;
+  VideoContainer container_;
+  PrivateTempFolder scratch_;
+  StagedFile output_;
+  FfmpegProcess picture_encoder_;
+  FfmpegProcess sound_encoder_;
+  // Scaling and sending the picture runs on a thread of its own, fed by the queue; the scaler,
+  // the output frame count, the picture's failure and the progress line are its own until it
+  // has been joined.
+  FrameQueue frames_;
+  std::thread picture_thread_;
+  VideoPicture picture_;  // the machine frame on display
+  std::uint64_t next_output_frame_ = 0;
+  std::int64_t last_sent_us_ = -1;
+  std::vector<std::uint8_t> sound_bytes_;  // samples not yet sent, little-endian
+  std::uint64_t samples_ = 0;
+  bool picture_failed_ = false;
+  bool sound_failed_ = false;
+  VideoProgress progress_;
+};
+
+}  // namespace record

@@ -1,4 +1,0 @@
-// The program's entry, as DOS starts it: the runtime's start-up, then the main sequence.
-#pragma once
-
-void ProgramEntry();
