@@ -72,6 +72,22 @@ TEST_F(RecorderTest, ExitStatusesOfBothPathsOfTheProgramAndOfTheRecorder) {
   EXPECT_EQ(Record(directory_, {"--keys", "3:space,4.5:ctrl-break"}), 255);
 }
 
+// As the window does, the recorder says before the run when the program will not find its NFO,
+// whose name DOS matches in any letter case; a --dir that is not there is called missing.
+TEST_F(RecorderTest, SaysWhenTheNfoScreenWillBeSkippedAndWhenTheFolderIsMissing) {
+  const std::string notice = "no VORNASK.NFO in " + directory_.string();
+  EXPECT_EQ(Record(directory_, {"--until", "1"}), 124);
+  EXPECT_NE(Contents(directory_ / "output.txt").find(notice), std::string::npos);
+  std::ofstream(directory_ / "vornask.nfo") << "text\r\n";
+  EXPECT_EQ(Record(directory_, {"--until", "1"}), 124);
+  EXPECT_EQ(Contents(directory_ / "output.txt").find("NFO screen will be skipped"),
+            std::string::npos);
+  EXPECT_EQ(Record(directory_, {"--dir", (directory_ / "missing").string()}), 2);
+  EXPECT_NE(Contents(directory_ / "output.txt")
+                .find("'" + (directory_ / "missing").string() + "' does not exist"),
+            std::string::npos);
+}
+
 TEST_F(RecorderTest, TwoRunsWithTheSameArgumentsWriteTheSameBytes) {
   const std::vector<std::string> arguments = {"--keys",  "4:space,f900:enter",
                                               "--shot",  "0.5,3,f800,end",
