@@ -36,7 +36,8 @@ for library in libsdl2-2.0-0 libadplug-2.3.3-0 libpng16-16 libsamplerate0 libc6;
 done
 
 if command -v lintian >/dev/null; then
-  lintian --fail-on error --no-tag-display-limit "$package" >"$work/lintian.log" 2>&1 ||
+  # lintian leaves a folder of its own in TMPDIR.
+  TMPDIR=$work lintian --fail-on error --no-tag-display-limit "$package" >"$work/lintian.log" 2>&1 ||
     fail "lintian: $(grep -v '^running with root' "$work/lintian.log")"
 else
   fail "lintian is missing (scripts/setup installs it)"
