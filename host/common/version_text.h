@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "host/common/version.h"
+
 namespace host {
 
-inline std::string VersionText(std::string_view program, std::string_view version) {
-  return std::string(program) + " " + std::string(version) +
+inline std::string VersionText(std::string_view program) {
+  return std::string(program) + " " VORNASK_VERSION +
          "\n"
          "Licence: GPL-2.0-or-later; the libraries it uses and the GNU Unifont glyphs of its\n"
          "font keep their own licences, named in THIRD-PARTY-NOTICES (installed in\n"

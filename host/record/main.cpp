@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (line->version) {
-    std::fputs(host::VersionText("vornask-record", VORNASK_VERSION).c_str(), stdout);
+    std::fputs(host::VersionText("vornask-record").c_str(), stdout);
     return 0;
   }
   // The same line as the window's: the program itself says nothing when the file is missing.

@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (line->action == window::CommandLine::Action::kVersion) {
-    std::fputs(host::VersionText("vornask", VORNASK_VERSION).c_str(), stdout);
+    std::fputs(host::VersionText("vornask").c_str(), stdout);
     return 0;
   }
   const auto folder = ProgramFolder(line->folder);
