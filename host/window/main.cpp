@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "host/common/program_folder.h"
+#include "host/common/stop_signals.h"
 #include "host/common/version_text.h"
 #include "host/window/command_line.h"
 #include "host/window/quiet_stderr.h"
 #include "host/window/screenshot_file.h"
 #include "host/window/sound_output.h"
-#include "host/window/stop_signals.h"
 #include "host/window/window_display.h"
 #include "host/window/window_session.h"
 #include "pc/adlib/opl_timing.h"
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
   }
   const auto folder = ProgramFolder(line->folder);
   if (!folder) return kBadArguments;
-  window::CatchStopSignals();
+  host::CatchStopSignals();
   // Said before the run, for the program itself says nothing when the file is missing.
   if (const auto notice = host::MissingNfoNotice(*folder))
     std::fprintf(stderr, "vornask: %s\n", notice->c_str());
