@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   CatchInterrupts();
   record::Recording recording(line->recording);
-  recording.set_interrupt_flag(&interrupt_signal);
+  recording.WatchStopSignal(&interrupt_signal);
   const record::RecordingResult result = recording.Run(&ProgramEntry);
   if (!result.ran) {
     for (const std::string& message : result.errors)

@@ -8,22 +8,14 @@
 #include <cstring>
 #include <fstream>
 
+#include "host/common/indexed_screenshot.h"
 #include "host/common/png_file.h"
 #include "host/record/command_line/output_paths.h"
 #include "host/record/dump/machine_dump.h"
 #include "host/record/video/video_scaling.h"
 #include "pc/adlib/opl_timing.h"
-#include "pc/build_machine.h"
-#include "pc/vga/vga.h"
 
 namespace record {
-namespace {
-
-// A shot at time t is of the last frame finished by t; frames are kept when a shot is this near.
-constexpr pc::Picoseconds kShotLookahead = pc::Milliseconds(100);
-
-}  // namespace
-
 Recording::Recording(RecordingOptions options) : options_(std::move(options)) {}
 
 Recording::~Recording() {
@@ -52,8 +44,7 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
     result.ran = false;
     return result;
   }
-  std::unique_ptr<pc::Machine> machine = pc::BuildMachine(options_.profile);
-  machine_ = machine.get();
+  pc::Machine& machine = Start(options_.profile, options_.keys);
   std::string error;
   if (!StartVideoAndSheet(&error)) {
     Fail(error);
@@ -67,30 +58,24 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
   if (!options_.log_path.empty()) {
     log_ = std::fopen(options_.log_path.c_str(), "w");
     if (!log_) Fail("cannot create " + options_.log_path + ": " + std::strerror(errno));
-    machine->set_logging(log_ != nullptr);
-  }
-  machine->set_observer(this);
-  machine->AddTimedDevice(this);
-  for (const host::ScriptedKey& key : options_.keys) {
-    if (key.at.kind == host::Moment::Kind::kTime) ScheduleKey(key, key.at.time_ps);
-    if (key.at.kind == host::Moment::Kind::kFrame && key.at.frame == 0) ScheduleKey(key, 0);
+    machine.set_logging(log_ != nullptr);
   }
 
-  result.run = machine->Run(entry);
-  result.machine_time_ps = machine->now_ps();
-  result.frames = frames_;
+  result.run = HostSession::Run(entry);
+  result.machine_time_ps = machine.now_ps();
+  result.frames = frames_seen();
 
   char ended[64];
   std::snprintf(ended, sizeof ended, "%.3f s", pc::ToSeconds(result.machine_time_ps));
-  result.interrupted_by = interrupted_by_;
+  result.interrupted_by = stop_signal();
   // An interrupted run has no later moments; that is no failure.
-  const bool interrupted = interrupted_by_ != 0;
+  const bool interrupted = stop_signal() != 0;
   for (const host::Moment& shot : options_.shots) {
     if (shot.kind != host::Moment::Kind::kEnd) {
       if (interrupted) continue;
       Fail("no shot at " + shot.label + ": the run ended at " + ended);
-    } else if (kept_frame_) {
-      TakeShot(shot, *kept_frame_);
+    } else if (const pc::Frame* frame = newest_frame()) {
+      TakeShot(shot, *frame);
     } else {
       Fail("no frame on display at the end");
     }
@@ -116,7 +101,6 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
   sheet_.reset();
   if (log_ && std::fclose(log_) != 0) Fail("cannot write " + options_.log_path);
   log_ = nullptr;
-  machine_ = nullptr;
   result.errors = errors_;
   return result;
 }
@@ -135,19 +119,7 @@ bool Recording::StartVideoAndSheet(std::string* error) {
   return true;
 }
 
-void Recording::ScheduleKey(const host::ScriptedKey& key, pc::Picoseconds at_ps) {
-  machine_->keyboard().Schedule(at_ps, key.press);
-  machine_->keyboard().Schedule(at_ps + host::kKeyHoldTime, key.release);
-}
-
-void Recording::StopIfInterrupted() {
-  if (interrupt_flag_ == nullptr || *interrupt_flag_ == 0 || interrupted_by_ != 0) return;
-  interrupted_by_ = *interrupt_flag_;
-  machine_->RequestStop("interrupted");
-}
-
-pc::Picoseconds Recording::RunUntil(pc::Picoseconds now_ps) {
-  StopIfInterrupted();
+pc::Picoseconds Recording::Step(pc::Picoseconds now_ps) {
   pc::Picoseconds next_ps = pc::kNever;
   // Shots and dumps fall due at their own times; each is taken once, when its time is reached.
   auto due = [&](const host::Moment& moment) {
@@ -155,8 +127,8 @@ pc::Picoseconds Recording::RunUntil(pc::Picoseconds now_ps) {
   };
   for (auto shot = options_.shots.begin(); shot != options_.shots.end();) {
     if (due(*shot)) {
-      if (kept_frame_)
-        TakeShot(*shot, *kept_frame_);
+      if (const pc::Frame* frame = newest_frame())
+        TakeShot(*shot, *frame);
       else
         Fail("no frame on display at " + shot->label + " s");
       shot = options_.shots.erase(shot);
@@ -175,30 +147,16 @@ pc::Picoseconds Recording::RunUntil(pc::Picoseconds now_ps) {
     }
   }
   if (now_ps >= options_.until_ps) {
-    machine_->RequestStop("time limit");
+    RequestStop("time limit");
   } else {
     next_ps = std::min(next_ps, options_.until_ps);
   }
   return next_ps;
 }
 
-void Recording::OnFrame(const pc::Frame& frame) {
-  StopIfInterrupted();
-  ++frames_;
+void Recording::HandleFrame(const pc::Frame& frame, bool /*changed*/) {
   if (video_) video_->OnFrame(frame);
   if (sheet_) sheet_->OnFrame(frame);
-  for (const host::ScriptedKey& key : options_.keys) {
-    // A key at frame n goes in as frame n begins, that is as frame n - 1 ends.
-    if (key.at.kind == host::Moment::Kind::kFrame && key.at.frame == frame.number + 1)
-      ScheduleKey(key, frame.time_ps);
-  }
-  bool keep =
-      std::any_of(options_.shots.begin(), options_.shots.end(), [&](const host::Moment& shot) {
-        return shot.kind == host::Moment::Kind::kEnd ||
-               (shot.kind == host::Moment::Kind::kTime &&
-                shot.time_ps < frame.time_ps + kShotLookahead);
-      });
-  if (keep) kept_frame_ = frame;
   for (auto shot = options_.shots.begin(); shot != options_.shots.end();) {
     if (shot->kind == host::Moment::Kind::kFrame && shot->frame == frame.number) {
       TakeShot(*shot, frame);
@@ -217,13 +175,12 @@ void Recording::OnFrame(const pc::Frame& frame) {
   }
 }
 
-void Recording::OnSamples(std::span<const std::int16_t> samples) {
-  StopIfInterrupted();
+void Recording::HandleSamples(std::span<const std::int16_t> samples) {
   if (!options_.wav_path.empty()) wav_.Append(samples);
   if (video_) video_->OnSamples(samples);
 }
 
-void Recording::OnLog(std::string_view line) {
+void Recording::HandleLog(std::string_view line) {
   if (log_) {
     std::fwrite(line.data(), 1, line.size(), log_);
     std::fputc('\n', log_);
@@ -252,14 +209,7 @@ void Recording::TakeShot(const host::Moment& moment, const pc::Frame& frame) {
   if (options_.indexed_shots) {
     const std::string indexed_path =
         (options_.out_directory / ("shot-" + moment.label + "-indexed.png")).string();
-    std::array<std::uint32_t, 256> palette{};
-    if (const pc::Vga* vga = machine_->vga()) {
-      for (int index = 0; index < 256; ++index) palette[index] = vga->dac().rgb(index);
-    }
-    if (!image::WriteIndexedFramePng(indexed_path, frame.width, frame.height, frame.pixels, palette,
-                                     aspect, &error)) {
-      Fail(error);
-    }
+    if (!host::WriteIndexedScreenshot(frame, indexed_path, &error)) Fail(error);
   }
 }
 
@@ -267,7 +217,7 @@ void Recording::TakeDump(const host::Moment& moment) {
   if (!EnsureOutDirectory()) return;
   const std::filesystem::path folder = options_.out_directory / ("dump-" + moment.label);
   std::string error;
-  if (!WriteMachineDump(*machine_, frames_, folder, &error)) Fail(error);
+  if (!WriteMachineDump(*machine(), frames_seen(), folder, &error)) Fail(error);
 }
 
 }  // namespace record

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// One recorder run: the machine's observer and a timed device of its own that sends scripted
-// keys, takes shots and dumps at their moments, writes the sound and the log, and stops the run
-// at its time limit. It never sleeps.
+// One recorder run: a host session that takes shots and dumps at their moments, writes the
+// sound, the video, the contact sheet and the log, and stops the run at its time limit. It never
+// sleeps.
 #pragma once
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -12,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "host/common/host_session.h"
 #include "host/common/key_script.h"
 #include "host/common/moments.h"
 #include "host/common/wav_file.h"
 #include "host/record/contact_sheet/contact_sheet.h"
 #include "host/record/video/video_writer.h"
 #include "pc/core/machine.h"
-#include "pc/core/observer.h"
 #include "pc/core/profile.h"
 
 namespace record {
@@ -50,7 +49,7 @@ struct RecordingResult {
   int interrupted_by = 0;           // the signal that stopped the run, if one did
 };
 
-class Recording : public pc::MachineObserver, public pc::TimedDevice {
+class Recording : public host::HostSession {
  public:
   explicit Recording(RecordingOptions options);
   ~Recording() override;
@@ -58,35 +57,28 @@ class Recording : public pc::MachineObserver, public pc::TimedDevice {
   // Builds the machine and runs the program on it to its end. Before anything runs, every
   // output's path is checked.
   RecordingResult Run(pc::Machine::ProgramEntry entry);
-  // A flag a signal handler sets to the signal's number: the run stops at once and every output
-  // is closed as a shorter whole file.
-  void set_interrupt_flag(const volatile std::sig_atomic_t* flag) { interrupt_flag_ = flag; }
+  // A signal (WatchStopSignal) stops the run at once, and every output is closed as a shorter
+  // whole file.
 
-  void OnFrame(const pc::Frame& frame) override;
-  void OnSamples(std::span<const std::int16_t> samples) override;
-  void OnLog(std::string_view line) override;
-  pc::Picoseconds RunUntil(pc::Picoseconds now_ps) override;
+ protected:
+  void HandleFrame(const pc::Frame& frame, bool changed) override;
+  void HandleSamples(std::span<const std::int16_t> samples) override;
+  void HandleLog(std::string_view line) override;
+  pc::Picoseconds Step(pc::Picoseconds now_ps) override;
 
  private:
   bool StartVideoAndSheet(std::string* error);
-  void ScheduleKey(const host::ScriptedKey& key, pc::Picoseconds at_ps);
   void TakeShot(const host::Moment& moment, const pc::Frame& frame);
   void TakeDump(const host::Moment& moment);
   void Fail(const std::string& message);
   bool EnsureOutDirectory();
-  void StopIfInterrupted();
 
   RecordingOptions options_;
-  pc::Machine* machine_ = nullptr;
   audio::WavWriter wav_;
   std::FILE* log_ = nullptr;
   std::unique_ptr<VideoWriter> video_;
   std::unique_ptr<ContactSheet> sheet_;
-  std::optional<pc::Frame> kept_frame_;  // the frame on display, kept only when a shot is near
-  std::uint64_t frames_ = 0;
   std::vector<std::string> errors_;
-  const volatile std::sig_atomic_t* interrupt_flag_ = nullptr;
-  int interrupted_by_ = 0;
 };
 
 }  // namespace record

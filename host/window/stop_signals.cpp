@@ -7,7 +7,7 @@
 namespace window {
 namespace {
 
-volatile sig_atomic_t stop_signal = 0;
+volatile std::sig_atomic_t stop_signal = 0;
 
 void NoteStopSignal(int signal_number) {
   if (stop_signal == 0) stop_signal = signal_number;
@@ -24,8 +24,8 @@ void CatchStopSignals() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-int StopSignalReceived() {
-  return stop_signal;
+const volatile std::sig_atomic_t* StopSignalFlag() {
+  return &stop_signal;
 }
 
 }  // namespace window
