@@ -14,16 +14,13 @@
 #include "pc/core/keyboard_controller.h"
 #include "pc/core/memory.h"
 #include "pc/core/observer.h"
+#include "pc/core/operating_system.h"
 #include "pc/core/port_bus.h"
 #include "pc/core/profile.h"
 #include "pc/core/time.h"
 #include "pc/core/timer.h"
 
 namespace pc {
-
-class Vga;
-class AdlibCard;
-class Dos;
 
 // Costs in machine time of what the program does to the machine.
 inline constexpr Picoseconds kPortAccessTime = Microseconds(1);  // about one ISA bus cycle
@@ -91,8 +88,8 @@ class Machine : public Scheduler {
     return ReadNotingSteadiness(port);
   }
   // Reads `port` again and again until the bits of `mask` equal `wanted`, exactly as a loop of
-  // reads would, and returns the read that ended it. The reads within a promise of the device
-  // that those bits hold cost only their time, taken at once.
+  // reads would, and returns the read that ended it. The reads within the device's steady-read
+  // guarantee that those bits hold cost only their time, taken at once.
   std::uint8_t InUntil(std::uint16_t port, std::uint8_t mask, std::uint8_t wanted);
   void Out(std::uint16_t port, std::uint8_t value) {
     Advance(kPortAccessTime);
@@ -132,12 +129,19 @@ class Machine : public Scheduler {
     components_.push_back(std::move(component));
     return raw;
   }
-  Vga* vga() const { return vga_; }
-  AdlibCard* adlib() const { return adlib_; }
-  Dos* dos() const { return dos_; }
-  void set_vga(Vga* vga) { vga_ = vga; }
-  void set_adlib(AdlibCard* adlib) { adlib_ = adlib; }
-  void set_dos(Dos* dos) { dos_ = dos; }
+  // The attached component of type T, if any: for hosts and tests that look into a device. The
+  // machine itself reaches its parts only through the interfaces of devices.h.
+  template <class T>
+  T* FindComponent() const {
+    for (const auto& component : components_)
+      if (T* found = dynamic_cast<T*>(component.get())) return found;
+    return nullptr;
+  }
+  // The display adapter and the operating system name themselves as they attach (nullptr as
+  // they go).
+  void set_display(Display* display) { display_ = display; }
+  void set_operating_system(OperatingSystem* system) { operating_system_ = system; }
+  OperatingSystem* operating_system() const { return operating_system_; }
 
   // --- Hosts ---
   void set_observer(MachineObserver* observer) { observer_ = observer; }
@@ -164,9 +168,9 @@ class Machine : public Scheduler {
   }
   void InvokeCode(FarPointer address, Registers& registers, const char* what);
   std::uint8_t ReadNotingSteadiness(std::uint16_t port);
-  // Every port write goes through here, the one place that ends a read's promise: a port's
-  // answer changes only by a write to some port or by time, and time is bounded by the promise
-  // itself and by the next due event (checked where the promise is used).
+  // Every port write goes through here, the one place that ends a steady-read guarantee: a port's
+  // answer changes only by a write to some port or by time, and time is bounded by the guarantee
+  // itself and by the next due event (checked where the guarantee is used).
   void WriteBus(std::uint16_t port, std::uint8_t value) {
     steady_read_.until_ps = 0;
     if (PortDevice* device = ports_.DeviceAt(port)) device->WritePort(port, value);
@@ -201,9 +205,8 @@ class Machine : public Scheduler {
   };
   std::vector<Timed> timed_;
   std::vector<std::unique_ptr<Component>> components_;
-  Vga* vga_ = nullptr;
-  AdlibCard* adlib_ = nullptr;
-  Dos* dos_ = nullptr;
+  Display* display_ = nullptr;
+  OperatingSystem* operating_system_ = nullptr;
   MachineObserver* observer_ = nullptr;
 };
 
