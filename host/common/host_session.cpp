@@ -4,11 +4,12 @@
 
 #include "host/common/indexed_screenshot.h"
 #include "host/common/key_table.h"
+#include "host/common/stop_signals.h"
 #include "pc/build_machine.h"
 
 namespace host {
 
-HostSession::HostSession() = default;
+HostSession::HostSession() : signal_received_(&StopSignalReceived) {}
 HostSession::~HostSession() = default;
 
 pc::Machine& HostSession::Start(const pc::MachineProfile& profile,
@@ -40,8 +41,10 @@ void HostSession::RequestStop(std::string reason) {
 }
 
 void HostSession::CheckStopSignal() {
-  if (stop_flag_ == nullptr || *stop_flag_ == 0 || stop_signal_ != 0) return;
-  stop_signal_ = *stop_flag_;
+  if (stop_signal_ != 0 || signal_received_ == nullptr) return;
+  const int signal_number = signal_received_();
+  if (signal_number == 0) return;
+  stop_signal_ = signal_number;
   RequestStop("signal " + std::to_string(stop_signal_));
 }
 

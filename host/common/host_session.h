@@ -4,7 +4,6 @@
 // host derives from it and adds only its transport, in the hooks below.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -42,10 +41,11 @@ class HostSession : public pc::MachineObserver, public pc::TimedDevice {
   // request changes nothing.
   void RequestStop(std::string reason);
   bool stop_requested() const { return stop_requested_; }
-  // A flag that a signal handler sets to the signal's number. The session looks at it at each
-  // of its steps, frames and blocks of sound, and stops the run when it is set.
-  void WatchStopSignal(const volatile std::sig_atomic_t* flag) { stop_flag_ = flag; }
-  // Looks at that flag now, for a host that waits inside one of its steps.
+  // Where the session learns of a stop signal: a function that gives the signal's number, or 0
+  // (host::StopSignalReceived unless told otherwise). The session asks it at each of its steps,
+  // frames and blocks of sound, and stops the run when it gives one.
+  void WatchStopSignal(int (*signal_received)()) { signal_received_ = signal_received; }
+  // Asks it now, for a host that waits inside one of its steps.
   void CheckStopSignal();
   // The signal that stopped the run, or 0.
   int stop_signal() const { return stop_signal_; }
@@ -89,7 +89,7 @@ class HostSession : public pc::MachineObserver, public pc::TimedDevice {
   std::unique_ptr<pc::Machine> machine_;
   std::vector<ScriptedKey> scripted_keys_;
   bool stop_requested_ = false;
-  const volatile std::sig_atomic_t* stop_flag_ = nullptr;
+  int (*signal_received_)() = nullptr;
   int stop_signal_ = 0;
   PendingPicture picture_;
   std::uint64_t frames_seen_ = 0;

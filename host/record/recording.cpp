@@ -3,13 +3,11 @@
 #include "host/record/recording.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 
 #include "host/common/indexed_screenshot.h"
 #include "host/common/png_file.h"
+#include "host/common/stop_signals.h"
 #include "host/record/command_line/output_paths.h"
 #include "host/record/dump/machine_dump.h"
 #include "host/record/video/video_scaling.h"
@@ -18,20 +16,35 @@
 namespace record {
 Recording::Recording(RecordingOptions options) : options_(std::move(options)) {}
 
-Recording::~Recording() {
-  if (log_) std::fclose(log_);
-}
+Recording::~Recording() = default;
 
 void Recording::Fail(const std::string& message) {
   if (std::find(errors_.begin(), errors_.end(), message) == errors_.end())
     errors_.push_back(message);
 }
 
+void Recording::StopForWriteFailure(const std::string& message) {
+  Fail(message);
+  if (write_failed_) return;
+  write_failed_ = true;
+  RequestStop("write failed");
+}
+
+void Recording::CheckStreamsWrite() {
+  if (write_failed_) return;
+  // The streams' own messages come when they are closed; the run stops now.
+  if (wav_.failed() || log_.failed() || (video_ && video_->failed())) {
+    write_failed_ = true;
+    RequestStop("write failed");
+  }
+}
+
 bool Recording::EnsureOutDirectory() {
   std::error_code error;
   std::filesystem::create_directories(options_.out_directory, error);
   if (error) {
-    Fail("cannot create " + options_.out_directory.string() + ": " + error.message());
+    StopForWriteFailure("cannot create " + options_.out_directory.string() + ": " +
+                        error.message());
     return false;
   }
   return true;
@@ -46,20 +59,21 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
   }
   pc::Machine& machine = Start(options_.profile, options_.keys);
   std::string error;
-  if (!StartVideoAndSheet(&error)) {
+  // Every output is begun before any machine time runs, so that one that cannot be costs no
+  // run; what was begun of the others then goes.
+  bool begun = StartVideoAndSheet(&error);
+  if (begun && !options_.wav_path.empty())
+    begun = wav_.Open(options_.wav_path, static_cast<int>(pc::kOplSampleRateHz), &error);
+  if (begun && !options_.log_path.empty()) begun = log_.Open(options_.log_path, &error);
+  if (!begun) {
+    wav_.Discard();
+    log_.Remove();
     Fail(error);
     result.errors = errors_;
     result.ran = false;
     return result;
   }
-  if (!options_.wav_path.empty() &&
-      !wav_.Open(options_.wav_path, static_cast<int>(pc::kOplSampleRateHz), &error))
-    Fail(error);
-  if (!options_.log_path.empty()) {
-    log_ = std::fopen(options_.log_path.c_str(), "w");
-    if (!log_) Fail("cannot create " + options_.log_path + ": " + std::strerror(errno));
-    machine.set_logging(log_ != nullptr);
-  }
+  machine.set_logging(log_.is_open());
 
   result.run = HostSession::Run(entry);
   result.machine_time_ps = machine.now_ps();
@@ -68,8 +82,10 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
   char ended[64];
   std::snprintf(ended, sizeof ended, "%.3f s", pc::ToSeconds(result.machine_time_ps));
   result.interrupted_by = stop_signal();
-  // An interrupted run has no later moments; that is no failure.
-  const bool interrupted = stop_signal() != 0;
+  result.write_failed = write_failed_;
+  // A run stopped early, by a signal or a failed write, has no later moments; that is no
+  // failure of its own.
+  const bool interrupted = stop_signal() != 0 || write_failed_;
   for (const host::Moment& shot : options_.shots) {
     if (shot.kind != host::Moment::Kind::kEnd) {
       if (interrupted) continue;
@@ -92,16 +108,25 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
     const auto expected =
         static_cast<std::uint64_t>(static_cast<pc::WideInteger>(result.machine_time_ps) *
                                    pc::kOplSampleRateHz / pc::kPicosecondsPerSecond);
-    if (wav_.sample_count() < expected) wav_.AppendSilence(expected - wav_.sample_count());
+    if (wav_.sample_count() < expected && !wav_.failed())
+      wav_.AppendSilence(expected - wav_.sample_count());
     if (!wav_.Close(&error)) Fail(error);
   }
-  if (video_ && !video_->Finish(result.machine_time_ps, &error)) Fail(error);
+  // Stopped before any frame, by a signal or another output's failure: a video of nothing is
+  // no video. A video that failed by itself says why instead.
+  if (video_ && frames_seen() == 0 && !video_->failed() && interrupted) {
+    Fail("no video: the run stopped before its first frame was made");
+  } else if (video_ && !video_->Finish(result.machine_time_ps, &error)) {
+    Fail(error);
+  }
   if (sheet_ && !sheet_->Finish(result.machine_time_ps, &error)) Fail(error);
   video_.reset();  // its scratch folder and any partial file go now
   sheet_.reset();
-  if (log_ && std::fclose(log_) != 0) Fail("cannot write " + options_.log_path);
-  log_ = nullptr;
+  if (!log_.Close(&error)) Fail(error + " (cut after its last whole line)");
   result.errors = errors_;
+  // A signal while the outputs were being closed (the video's mux) came too late to shorten
+  // them, not too late to count.
+  if (result.interrupted_by == 0) result.interrupted_by = host::StopSignalReceived();
   return result;
 }
 
@@ -155,6 +180,9 @@ pc::Picoseconds Recording::Step(pc::Picoseconds now_ps) {
 }
 
 void Recording::HandleFrame(const pc::Frame& frame, bool /*changed*/) {
+  // The log goes out a frame at a time, so that a disk that cannot take it is found soon.
+  if (log_.is_open()) log_.Flush();
+  CheckStreamsWrite();
   if (video_) video_->OnFrame(frame);
   if (sheet_) sheet_->OnFrame(frame);
   for (auto shot = options_.shots.begin(); shot != options_.shots.end();) {
@@ -178,13 +206,15 @@ void Recording::HandleFrame(const pc::Frame& frame, bool /*changed*/) {
 void Recording::HandleSamples(std::span<const std::int16_t> samples) {
   if (!options_.wav_path.empty()) wav_.Append(samples);
   if (video_) video_->OnSamples(samples);
+  CheckStreamsWrite();
 }
 
 void Recording::HandleLog(std::string_view line) {
-  if (log_) {
-    std::fwrite(line.data(), 1, line.size(), log_);
-    std::fputc('\n', log_);
-  }
+  if (!log_.is_open()) return;
+  log_line_.assign(line);
+  log_line_ += '\n';
+  log_.Append(log_line_);
+  CheckStreamsWrite();
 }
 
 void Recording::TakeShot(const host::Moment& moment, const pc::Frame& frame) {
@@ -192,8 +222,10 @@ void Recording::TakeShot(const host::Moment& moment, const pc::Frame& frame) {
   const std::string path = (options_.out_directory / ("shot-" + moment.label + ".png")).string();
   const image::PixelAspect aspect = image::FourByThreeAspect(frame.width, frame.height);
   std::string error;
-  if (!image::WriteFramePng(path, frame.width, frame.height, frame.pixels, aspect, &error))
-    Fail(error);
+  if (!image::WriteFramePng(path, frame.width, frame.height, frame.pixels, aspect, &error)) {
+    StopForWriteFailure(error);
+    return;
+  }
   if (options_.shot_width > 0) {
     const std::string size =
         std::to_string(options_.shot_width) + "x" + std::to_string(options_.shot_height);
@@ -203,13 +235,14 @@ void Recording::TakeShot(const host::Moment& moment, const pc::Frame& frame) {
         RenderAsWindow(frame, options_.shot_width, options_.shot_height);
     if (!image::WriteFramePng(rendered_path, options_.shot_width, options_.shot_height, rendered,
                               image::PixelAspect{1, 1}, &error)) {
-      Fail(error);
+      StopForWriteFailure(error);
+      return;
     }
   }
   if (options_.indexed_shots) {
     const std::string indexed_path =
         (options_.out_directory / ("shot-" + moment.label + "-indexed.png")).string();
-    if (!host::WriteIndexedScreenshot(frame, indexed_path, &error)) Fail(error);
+    if (!host::WriteIndexedScreenshot(frame, indexed_path, &error)) StopForWriteFailure(error);
   }
 }
 
@@ -217,7 +250,7 @@ void Recording::TakeDump(const host::Moment& moment) {
   if (!EnsureOutDirectory()) return;
   const std::filesystem::path folder = options_.out_directory / ("dump-" + moment.label);
   std::string error;
-  if (!WriteMachineDump(*machine(), frames_seen(), folder, &error)) Fail(error);
+  if (!WriteMachineDump(*machine(), frames_seen(), folder, &error)) StopForWriteFailure(error);
 }
 
 }  // namespace record

@@ -4,7 +4,6 @@
 // sleeps.
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "host/common/host_session.h"
 #include "host/common/key_script.h"
 #include "host/common/moments.h"
+#include "host/common/output_file.h"
 #include "host/common/wav_file.h"
 #include "host/record/contact_sheet/contact_sheet.h"
 #include "host/record/video/video_writer.h"
@@ -47,6 +47,7 @@ struct RecordingResult {
   std::vector<std::string> errors;  // outputs that could not be written
   bool ran = true;                  // false when an output could not even be begun
   int interrupted_by = 0;           // the signal that stopped the run, if one did
+  bool write_failed = false;        // a write failed and stopped the run there
 };
 
 class Recording : public host::HostSession {
@@ -55,10 +56,9 @@ class Recording : public host::HostSession {
   ~Recording() override;
 
   // Builds the machine and runs the program on it to its end. Before anything runs, every
-  // output's path is checked.
+  // output's path is checked. A stop signal (host/common/stop_signals.h) or a write that fails
+  // stops the run at once, and every output is closed as a shorter whole file.
   RecordingResult Run(pc::Machine::ProgramEntry entry);
-  // A signal (WatchStopSignal) stops the run at once, and every output is closed as a shorter
-  // whole file.
 
  protected:
   void HandleFrame(const pc::Frame& frame, bool changed) override;
@@ -71,14 +71,19 @@ class Recording : public host::HostSession {
   void TakeShot(const host::Moment& moment, const pc::Frame& frame);
   void TakeDump(const host::Moment& moment);
   void Fail(const std::string& message);
+  // A write failed: the run stops where it is.
+  void StopForWriteFailure(const std::string& message);
+  void CheckStreamsWrite();
   bool EnsureOutDirectory();
 
   RecordingOptions options_;
   audio::WavWriter wav_;
-  std::FILE* log_ = nullptr;
+  host::OutputFile log_;
+  std::string log_line_;
   std::unique_ptr<VideoWriter> video_;
   std::unique_ptr<ContactSheet> sheet_;
   std::vector<std::string> errors_;
+  bool write_failed_ = false;
 };
 
 }  // namespace record

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "host/common/key_table.h"
-#include "host/window/stop_signals.h"
 
 namespace window {
 namespace {
@@ -38,7 +37,6 @@ constexpr int kPausedLookMs = 100;
 pc::RunResult WindowSession::Run(const pc::MachineProfile& profile,
                                  pc::Machine::ProgramEntry entry) {
   Start(profile);
-  WatchStopSignal(StopSignalFlag());
   return HostSession::Run(entry);
 }
 

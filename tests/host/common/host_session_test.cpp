@@ -44,6 +44,7 @@ class TestSession : public host::HostSession {
 };
 
 pc::Picoseconds run_length_ps = 0;
+int signal_number = 0;  // as the test's stop signal source gives it
 void IdleProgram() {
   pc::Machine& machine = pc::CurrentMachine();
   while (machine.now_ps() < run_length_ps) machine.IdleUntilNextEvent();
@@ -156,11 +157,10 @@ TEST_F(HostSessionTest, AStopRequestOrASignalEndsTheRunAtTheNextStep) {
   EXPECT_EQ(session_.machine()->now_ps(), pc::Milliseconds(40));
   EXPECT_EQ(session_.stop_signal(), 0);
 
-  volatile std::sig_atomic_t flag = 0;
   StartMachine();
-  session_.WatchStopSignal(&flag);
-  session_.on_step = [&flag](TestSession&, pc::Picoseconds now_ps) {
-    if (now_ps >= pc::Milliseconds(30)) flag = SIGTERM;
+  session_.WatchStopSignal([] { return signal_number; });
+  session_.on_step = [](TestSession&, pc::Picoseconds now_ps) {
+    if (now_ps >= pc::Milliseconds(30)) signal_number = SIGTERM;
   };
   result = RunFor(pc::kPicosecondsPerSecond);
   EXPECT_EQ(result.end, pc::RunResult::End::kStopped);

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The handlers note the signal in a flag that the session's rounds look at.
-#include "host/window/stop_signals.h"
+// The handlers note the signal in a flag that the runs look at.
+#include "host/common/stop_signals.h"
 
 #include <signal.h>
 
-namespace window {
+namespace host {
 namespace {
 
-volatile std::sig_atomic_t stop_signal = 0;
+volatile sig_atomic_t stop_signal = 0;
 
 void NoteStopSignal(int signal_number) {
   if (stop_signal == 0) stop_signal = signal_number;
@@ -24,8 +24,8 @@ void CatchStopSignals() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-const volatile std::sig_atomic_t* StopSignalFlag() {
-  return &stop_signal;
+int StopSignalReceived() {
+  return stop_signal;
 }
 
-}  // namespace window
+}  // namespace host
