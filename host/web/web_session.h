@@ -1,21 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// One run in the web page: the machine's observer, and its pacer, a timed device. Paced, each time
-// it runs it takes the page's keys, hands on the sound and waits until the page's clock has
-// caught up with machine time; fast, it runs unpaced and only lets the browser have its turn now
-// and then, to draw and to take input. The page draws the newest frame at its own refresh.
+// One run in the web page: a host session whose round is its pacer. Paced, each round takes the
+// page's keys, hands on the sound and waits until the page's clock has caught up with machine time;
+// fast, it runs unpaced and only lets the browser have its turn now and then, to draw and to take
+// input. The page draws the newest frame at its own refresh.
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <set>
 #include <span>
 #include <vector>
 
+#include "host/common/host_session.h"
 #include "host/common/key_script.h"
-#include "host/common/pending_picture.h"
 #include "host/web/canvas_picture.h"
 #include "pc/core/machine.h"
-#include "pc/core/observer.h"
 #include "pc/core/profile.h"
 
 namespace web {
@@ -26,7 +23,7 @@ struct SessionOptions {
   bool fast = false;                     // unpaced, and silent
 };
 
-class WebSession : public pc::MachineObserver, public pc::TimedDevice {
+class WebSession : public host::HostSession {
  public:
   // How often the pacer looks at the page, in machine time: the most the machine runs ahead of
   // the clock. Each look is a wake-up of the page, which costs more than the work between them;
@@ -46,19 +43,17 @@ class WebSession : public pc::MachineObserver, public pc::TimedDevice {
   // From the page, between the pacer's rounds; taken at the next one.
   void QueueKey(int usage, bool pressed, bool repeat);
   void QueueReleaseOfHeldKeys();
-  void RequestStop() { stop_requested_ = true; }
   void SetOutputSize(int width, int height);
   // Puts the frame on display on the canvas, as far as it changed since the last draw.
   void Draw();
 
   double machine_seconds() const;
   std::uint64_t samples_played() const { return samples_played_; }
-  // The frame on display (the last one of a finished run), or nothing before the first.
-  const pc::Frame* frame_on_display() const;
 
-  void OnFrame(const pc::Frame& frame) override;
-  void OnSamples(std::span<const std::int16_t> samples) override;
-  pc::Picoseconds RunUntil(pc::Picoseconds now_ps) override;
+ protected:
+  void HandleFrame(const pc::Frame& frame, bool changed) override;
+  void HandleSamples(std::span<const std::int16_t> samples) override;
+  pc::Picoseconds Step(pc::Picoseconds now_ps) override;
 
  private:
   struct KeyEvent {
@@ -68,30 +63,22 @@ class WebSession : public pc::MachineObserver, public pc::TimedDevice {
     bool release_all = false;
   };
 
-  void ScheduleScriptedKey(const host::ScriptedKey& key, pc::Picoseconds at_ps);
   void TakePageEvents();
-  void HandleKey(const KeyEvent& event);
-  void SendKey(int usage, bool pressed);
   void HandOverSamples();
   void Pace(pc::Picoseconds now_ps);
 
   SessionOptions options_;
-  pc::Machine* machine_ = nullptr;
-  pc::Picoseconds end_time_ps_ = 0;
-  bool stop_requested_ = false;
   bool clock_anchored_ = false;
   double last_turn_ms_ = 0;
 
-  host::PendingPicture pending_;          // the machine's newest frame and the rows to redraw
-  std::optional<pc::Frame> final_frame_;  // kept when the machine goes
-  CanvasPicture picture_;
+  CanvasPicture canvas_;
+  bool change_told_ = false;  // the page knows of a change not yet drawn
 
   std::vector<std::int16_t> pending_samples_;
   std::uint64_t samples_made_ = 0;  // every sample of the run, handed on or not
   std::uint64_t samples_played_ = 0;
 
   std::vector<KeyEvent> page_events_;
-  std::set<int> held_keys_;  // down as far as the machine knows, by usage
 };
 
 }  // namespace web
