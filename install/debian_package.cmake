@@ -24,6 +24,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# cpack's dependency search tells the programs by `file`; said now, not as cpack's bare error.
+find_program(VORNASK_FILE_PROGRAM file)
+if(NOT VORNASK_FILE_PROGRAM)
+  message(STATUS "cpack -G DEB needs the program file (Debian's file; scripts/setup installs it)")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS ffmpeg)  # the recorder's --video runs it
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

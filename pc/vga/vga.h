@@ -88,7 +88,7 @@ class Vga : public Component,
   }
 
   // The last finished frame; empty before the first.
-  const Frame& last_frame() const { return frames_.last_frame(); }
+  const Frame& last_frame() const { return frame_builder_.last_frame(); }
 
   // For dumps: the 262,144 bytes of planes 0 to 3, and the registers as a JSON object.
   std::vector<std::uint8_t> PlaneBytes() const;
@@ -157,7 +157,7 @@ class Vga : public Component,
   PlanarMemory planes_;
   Beam beam_;
   LineRenderer renderer_{registers_, planes_, dac_};
-  FrameBuilder frames_;
+  FrameBuilder frame_builder_;
   std::array<std::uint8_t, kMaxLineKeyBytes> key_{};
 
   // The beam's next event: the start of scan line `next_line_` of the current frame, the first
