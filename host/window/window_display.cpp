@@ -61,6 +61,7 @@ bool WindowDisplay::Open(std::string* error) {
     return false;
   }
   SDL_AddEventWatch(&WindowDisplay::WatchWindowEvents, this);
+  own_fullscreen_ = X11Fullscreen(window_);
   ShowIcon();
   if (SDL_getenv("SDL_RENDER_DRIVER") == nullptr) x11_ = X11Picture::Open(window_);
   if (!x11_ && !OpenRenderer(error)) return false;
@@ -226,6 +227,15 @@ void WindowDisplay::DrawWithRenderer() {
 }
 
 void WindowDisplay::ToggleFullscreen() {
+  // Without a window manager nobody would grant SDL's request: the window covers the screen
+  // itself (and leaves it the same way, even if a manager came meanwhile).
+  if (own_fullscreen_.active() || (own_fullscreen_.WithoutWindowManager() &&
+                                   (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0)) {
+    if (!own_fullscreen_.Toggle())
+      std::fprintf(stderr, "vornask: cannot change to %s\n",
+                   own_fullscreen_.active() ? "a window" : "fullscreen");
+    return;
+  }
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   if (SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
     std::fprintf(stderr, "vornask: cannot change to %s: %s\n",

@@ -14,6 +14,7 @@
 
 #include "host/common/picture_placement.h"
 #include "host/common/sharp_scaler.h"
+#include "host/window/x11_fullscreen.h"
 #include "host/window/x11_picture.h"
 
 namespace window {
@@ -62,6 +63,7 @@ class WindowDisplay {
   static int WatchWindowEvents(void* display, SDL_Event* event);
 
   SDL_Window* window_ = nullptr;
+  X11Fullscreen own_fullscreen_{nullptr};
   std::unique_ptr<X11Picture> x11_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
