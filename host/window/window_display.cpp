@@ -71,6 +71,13 @@ bool WindowDisplay::Open(std::string* error) {
 
 int WindowDisplay::WatchWindowEvents(void* display, SDL_Event* event) {
   auto* self = static_cast<WindowDisplay*>(display);
+  if (event->type == SDL_SYSWMEVENT && self->x11_) {
+    const int width = self->x11_->window_width();
+    const int height = self->x11_->window_height();
+    self->x11_->NoteEvent(*event->syswm.msg);
+    if (width != self->x11_->window_width() || height != self->x11_->window_height())
+      self->whole_needed_ = true;
+  }
   if (event->type == SDL_WINDOWEVENT && event->window.windowID == SDL_GetWindowID(self->window_) &&
       (event->window.event == SDL_WINDOWEVENT_EXPOSED ||
        event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
@@ -107,10 +114,19 @@ bool WindowDisplay::OpenRenderer(std::string* error) {
   return true;
 }
 
+void WindowDisplay::OutputSize(int* width, int* height) const {
+  if (x11_ && x11_->window_width() > 0) {
+    *width = x11_->window_width();
+    *height = x11_->window_height();
+  } else {
+    SDL_GetWindowSizeInPixels(window_, width, height);
+  }
+}
+
 host::PictureRect WindowDisplay::PlaceInWindow() const {
   int width = 0;
   int height = 0;
-  SDL_GetWindowSizeInPixels(window_, &width, &height);
+  OutputSize(&width, &height);
   return host::PlaceFourByThree(width, height);
 }
 
@@ -180,7 +196,7 @@ void WindowDisplay::SetPicture(int width, int height, std::span<const std::uint3
 void WindowDisplay::Draw() {
   int output_width = 0;
   int output_height = 0;
-  SDL_GetWindowSizeInPixels(window_, &output_width, &output_height);
+  OutputSize(&output_width, &output_height);
   const host::PictureRect place = PlaceInWindow();
   if (place.x != place_.x || place.y != place_.y) {
     // The same size elsewhere in a resized window: moved as it is. A new size waits for the

@@ -52,6 +52,9 @@ class WindowDisplay {
   void ShowIcon();
   // SDL's renderer, for when the X server cannot share memory with this process.
   bool OpenRenderer(std::string* error);
+  // The window's pixels as they are now: as the X server has them where it shares the picture's
+  // memory, as SDL has them otherwise.
+  void OutputSize(int* width, int* height) const;
   // The 4:3 place in the window's pixels as they are now.
   host::PictureRect PlaceInWindow() const;
   // The scaled picture's pixels at `place`'s size, in the shared image or the texture's copy.
