@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// One run in the web page: the machine's observer, and its pacer, a timed device. Paced, each time
-// it runs it takes the page's keys, hands on the sound and waits until the page's clock has
-// caught up with machine time; fast, it runs unpaced and only lets the browser have its turn now
-// and then, to draw and to take input. The page draws the newest frame at its own refresh.
+// One run in the web page: the machine's observer, and its pacer, a timed device. Paced, the pacer
+// wakes at each of the display's refreshes: it takes the page's keys, hands on the sound, puts the
+// newest frame whose time has come on the canvas, and lets the machine run up to the page's clock
+// before the next refresh; fast, it runs unpaced and only lets the browser have its turn now and
+// then, to draw and to take input.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +29,12 @@ struct SessionOptions {
 
 class WebSession : public pc::MachineObserver, public pc::TimedDevice {
  public:
-  // How often the pacer looks at the page, in machine time: the most the machine runs ahead of
-  // the clock. Each look is a wake-up of the page, which costs more than the work between them;
-  // the picture needs none, for the page draws the newest frame at its own refresh.
-  static constexpr pc::Picoseconds kPacerInterval = pc::Milliseconds(20);
+  // A wait of the page that ends at its next refresh (a wait of 0 is only a turn of its loop).
+  static constexpr double kNextRefresh = 1e-6;
+  // The least the machine runs between two wakes of the pacer.
+  static constexpr pc::Picoseconds kLeastStep = pc::Milliseconds(1);
+  // In the fast mode, how often the pacer looks at the page, in machine time.
+  static constexpr pc::Picoseconds kFastWakeInterval = pc::Milliseconds(20);
   // Further behind the clock than this, the page has stalled: machine time goes on from where it
   // is instead of racing to catch up.
   static constexpr double kMaxLagSeconds = 0.1;
@@ -53,6 +56,10 @@ class WebSession : public pc::MachineObserver, public pc::TimedDevice {
 
   double machine_seconds() const;
   std::uint64_t samples_played() const { return samples_played_; }
+  // Frames the machine finished, and those of them that went on display at a refresh (a frame
+  // like the one before counts as shown, though nothing needed drawing).
+  std::uint64_t frames_made() const { return frames_made_; }
+  std::uint64_t pictures_shown() const { return pictures_shown_; }
   // The frame on display (the last one of a finished run), or nothing before the first.
   const pc::Frame* frame_on_display() const;
 
@@ -73,7 +80,8 @@ class WebSession : public pc::MachineObserver, public pc::TimedDevice {
   void HandleKey(const KeyEvent& event);
   void SendKey(int usage, bool pressed);
   void HandOverSamples();
-  void Pace(pc::Picoseconds now_ps);
+  // Returns the moment the machine is to run up to next.
+  pc::Picoseconds Pace(pc::Picoseconds now_ps);
 
   SessionOptions options_;
   pc::Machine* machine_ = nullptr;
@@ -85,6 +93,9 @@ class WebSession : public pc::MachineObserver, public pc::TimedDevice {
   host::PendingPicture pending_;          // the machine's newest frame and the rows to redraw
   std::optional<pc::Frame> final_frame_;  // kept when the machine goes
   CanvasPicture picture_;
+  std::uint64_t frames_made_ = 0;
+  std::uint64_t pictures_shown_ = 0;
+  std::optional<std::uint64_t> last_shown_frame_;  // the number of the frame on display
 
   std::vector<std::int16_t> pending_samples_;
   std::uint64_t samples_made_ = 0;  // every sample of the run, handed on or not

@@ -53,10 +53,10 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   void WriteVideoMemory(std::uint32_t offset, std::uint8_t value) override;
   void WriteVideoMemoryWord(std::uint32_t offset, std::uint16_t value) override;
   void FillVideoMemory(std::uint32_t offset, std::uint32_t count, std::uint8_t value) override;
-  void StoreDirect(std::uint32_t offset, std::uint8_t value) override {
+  void StoreDirect(std::uint32_t offset, std::uint8_t value) noexcept override {
     memory_.StoreChained(offset, value);
   }
-  void StoreDirectWord(std::uint32_t offset, std::uint16_t value) override {
+  void StoreDirectWord(std::uint32_t offset, std::uint16_t value) noexcept override {
     memory_.StoreChainedWord(offset, value);
   }
   // What the CPU would read at `offset` from A0000h, leaving the latches alone.

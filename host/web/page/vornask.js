@@ -12,6 +12,7 @@
 //                  null before the first;
 //   exitCode       the program's exit code once it has ended, null before (and after a stop);
 //   samplesPlayed  sound samples handed to the audio output;
+//   framesMade     frames the machine finished; picturesShown  those of them put on display;
 //   state          'loading', 'ready', 'running', 'paused', 'stopped', 'ended' or 'failed';
 //   start()        what the start button does.
 'use strict';
@@ -649,6 +650,8 @@
     },
     get exitCode() { return run.exitCode; },
     get samplesPlayed() { return machine ? machine._vornask_samples_played() : 0; },
+    get framesMade() { return machine ? machine._vornask_frames_made() : 0; },
+    get picturesShown() { return machine ? machine._vornask_pictures_shown() : 0; },
     get state() { return run.state; },
     start,
   };
