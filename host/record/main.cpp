@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/version.h"
 #include "host/record/command_line/options.h"
 #include "host/record/recording.h"
 #include "program/sequence/program.h"

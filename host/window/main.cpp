@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/version.h"
 #include "host/window/command_line.h"
 #include "host/window/quiet_stderr.h"
 #include "host/window/screenshot_file.h"

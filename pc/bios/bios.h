@@ -27,6 +27,9 @@ inline constexpr Picoseconds kBiosTimerHandlerTime = Microseconds(15);
 inline constexpr Picoseconds kBiosKeyboardHandlerTime = Microseconds(20);
 inline constexpr Picoseconds kBiosKeyboardServiceTime = Microseconds(5);
 
+// Its definition is spread over two files:
+//   bios.cpp           power-on state, the data area's accessors, the timer tick
+//   keyboard_bios.cpp  int 09h, int 16h, Ctrl-Break and the Pause key's hold
 class Bios : public Component {
  public:
   explicit Bios(Machine& machine);

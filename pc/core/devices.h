@@ -74,7 +74,7 @@ class TimedDevice {
 // maps onto the adapter's memory is the adapter's own affair.
 class VideoMemory {
  public:
-  // Where the adapter takes plain stores by the short way (StoreDirect): offsets below `size` (0
+  // Where the adapter takes plain stores by the fast path (StoreDirect): offsets below `size` (0
   // while there are none), made before `until_ps`, when nothing else of the adapter needs to
   // happen first. The program's drawing is millions of stores a second.
   struct DirectStores {

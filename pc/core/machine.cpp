@@ -58,7 +58,7 @@ void Machine::Wake(TimedDevice* device, Picoseconds time_ps) {
 }
 
 std::uint8_t Machine::ReadNotingSteadiness(std::uint16_t port) {
-  // A read of another port may change what this one would give: the promise is this read's.
+  // A read of another port may change what this one would give: the guarantee is this read's.
   PortDevice* device = ports_.DeviceAt(port);
   Picoseconds steady_until_ps = 0;
   const std::uint8_t value =
@@ -71,14 +71,14 @@ std::uint8_t Machine::ReadNotingSteadiness(std::uint16_t port) {
 
 std::uint8_t Machine::InUntil(std::uint16_t port, std::uint8_t mask, std::uint8_t wanted) {
   for (;;) {
-    const Picoseconds promise_ps = std::min(steady_read_.until_ps, next_due_ps_);
-    if (port == steady_read_.port && now_ps_ + kPortAccessTime < promise_ps) {
-      // The reads the machine's own promise answers, as In gives them.
+    const Picoseconds guaranteed_until_ps = std::min(steady_read_.until_ps, next_due_ps_);
+    if (port == steady_read_.port && now_ps_ + kPortAccessTime < guaranteed_until_ps) {
+      // The reads the steady-read guarantee answers, as In gives them.
       if ((steady_read_.value & mask) == wanted) {
         now_ps_ += kPortAccessTime;
         return steady_read_.value;
       }
-      now_ps_ += (promise_ps - now_ps_ - 1) / kPortAccessTime * kPortAccessTime;
+      now_ps_ += (guaranteed_until_ps - now_ps_ - 1) / kPortAccessTime * kPortAccessTime;
       continue;
     }
     Advance(kPortAccessTime);

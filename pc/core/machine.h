@@ -91,8 +91,8 @@ class Machine : public Scheduler {
     return ReadNotingSteadiness(port);
   }
   // Reads `port` again and again until the bits of `mask` equal `wanted`, exactly as a loop of
-  // reads would, and returns the read that ended it. The reads within a promise of the device
-  // that those bits hold cost only their time, taken at once.
+  // reads would, and returns the read that ended it. The reads within the device's steady-read
+  // guarantee that those bits hold cost only their time, taken at once.
   std::uint8_t InUntil(std::uint16_t port, std::uint8_t mask, std::uint8_t wanted);
   void Out(std::uint16_t port, std::uint8_t value) {
     Advance(kPortAccessTime);
@@ -164,9 +164,9 @@ class Machine : public Scheduler {
   }
   void InvokeCode(FarPointer address, Registers& registers, const char* what);
   std::uint8_t ReadNotingSteadiness(std::uint16_t port);
-  // Every port write goes through here, the one place that ends a read's promise: a port's
-  // answer changes only by a write to some port or by time, and time is bounded by the promise
-  // itself and by the next due event (checked where the promise is used).
+  // Every port write goes through here, the one place that ends a steady-read guarantee: a port's
+  // answer changes only by a write to some port or by time, and time is bounded by the guarantee
+  // itself and by the next due event (checked where the guarantee is used).
   void WriteBus(std::uint16_t port, std::uint8_t value) {
     steady_read_.until_ps = 0;
     if (PortDevice* device = ports_.DeviceAt(port)) device->WritePort(port, value);

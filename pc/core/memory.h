@@ -17,7 +17,7 @@ class Memory {
   static constexpr std::uint32_t kVideoWindowStart = 0xA0000;
   static constexpr std::uint32_t kVideoWindowEnd = 0xC0000;
 
-  // `now_ps`: the machine's clock, which decides whether a video store may take the short way.
+  // `now_ps`: the machine's clock, which decides whether a video store may take the fast path.
   explicit Memory(const Picoseconds& now_ps) : now_ps_(now_ps) { ram_.fill(0); }
 
   void AttachVideoMemory(VideoMemory* video) {
@@ -82,7 +82,7 @@ class Memory {
   bool InVideoWindow(std::uint32_t linear) const {
     return video_ != nullptr && linear >= kVideoWindowStart && linear < kVideoWindowEnd;
   }
-  // Whether `length` bytes stored at window `offset` may take the adapter's short way. The size
+  // Whether `length` bytes stored at window `offset` may take the adapter's fast path. The size
   // is 0 while it takes none, so that one comparison also keeps out every address outside the
   // window.
   bool Direct(std::uint32_t offset, std::uint32_t length) const {

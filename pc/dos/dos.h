@@ -43,6 +43,10 @@ enum DosError : std::uint16_t {
 // The cost in machine time of one DOS service call (beside any per-byte work).
 inline constexpr Picoseconds kDosServiceTime = Microseconds(50);
 
+// Its definition is spread over three files:
+//   dos.cpp            int 21h's dispatch, program start, run-time error and exit
+//   dos_files.cpp      the file services: find first and next, open, read, close
+//   program_image.cpp  the program's image: code addresses, data segment, heap
 class Dos : public Component {
  public:
   static constexpr int kFirstFileHandle = 5;

@@ -40,6 +40,10 @@ struct CellColours {
 
 enum class LineKind : std::uint8_t { kBlank = 1, kText, kGraphics256, kGraphics16 };
 
+// Its definition is spread over three files:
+//   line_renderer.cpp  which kind of line to fetch, blank lines, the attribute colours, rendering
+//   text_line.cpp      text lines, fetch and render: cells, fonts, cursor, underline, blink
+//   graphics_line.cpp  graphics lines, fetch and render: 256-colour and 16-colour
 class LineRenderer {
  public:
   LineRenderer(const VgaRegisters& registers, const PlanarMemory& memory, Dac& dac)

@@ -127,7 +127,9 @@ class PlanarMemory {
   std::uint8_t ReadFromLatches(std::uint32_t latches, std::uint32_t plane_mask) const;
 
   std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(cells_.data()); }
-  void NoteWrite(std::uint32_t address) noexcept { page_stamps_[address / kStampPageSize] = ++write_count_; }
+  void NoteWrite(std::uint32_t address) noexcept {
+    page_stamps_[address / kStampPageSize] = ++write_count_;
+  }
 
   std::array<std::uint32_t, kPlaneSize> cells_;
   // The cells as bytes, plane 0 first in each: the chained stores' way in.

@@ -47,22 +47,22 @@ Picoseconds Vga::RunUntil(Picoseconds now_ps) {
 
 void Vga::WriteVideoMemory(std::uint32_t offset, std::uint8_t value) {
   DrawLinesBegunBy(machine_.now_ps());
-  memory_.Write(offset, value);
+  planes_.Write(offset, value);
 }
 
 void Vga::WriteVideoMemoryWord(std::uint32_t offset, std::uint16_t value) {
   DrawLinesBegunBy(machine_.now_ps());
-  memory_.WriteWord(offset, value);
+  planes_.WriteWord(offset, value);
 }
 
 void Vga::FillVideoMemory(std::uint32_t offset, std::uint32_t count, std::uint8_t value) {
   DrawLinesBegunBy(machine_.now_ps());
-  for (std::uint32_t at = offset; at < offset + count; ++at) memory_.Write(at, value);
+  for (std::uint32_t at = offset; at < offset + count; ++at) planes_.Write(at, value);
 }
 
 void Vga::WritePlaneByte(int plane, std::uint32_t address, std::uint8_t value) {
   DrawLinesBegunBy(machine_.now_ps());
-  memory_.set_plane_byte(plane, address, value);
+  planes_.set_plane_byte(plane, address, value);
 }
 
 void Vga::DrawLinesUpTo(Picoseconds time_ps) {
@@ -77,8 +77,8 @@ void Vga::DrawLinesUpTo(Picoseconds time_ps) {
 }
 
 void Vga::ConfigureMemory() {
-  memory_.Configure(registers_);
-  if (direct_stores_ != nullptr) direct_stores_->size = memory_.chained_store_size();
+  planes_.Configure(registers_);
+  if (direct_stores_ != nullptr) direct_stores_->size = planes_.chained_store_size();
 }
 
 void Vga::ProcessEvent() {
@@ -171,9 +171,9 @@ std::uint64_t Vga::MemoryVersion(const ScanLinePosition& position, int character
                               .EvenlySpaced(position.row_start, clocks, run.first, step);
       run.last = run.first + step * static_cast<std::uint32_t>(clocks - 1);
     }
-    if (run.evenly_spaced) return memory_.newest_write_in(run.first, run.last);
+    if (run.evenly_spaced) return planes_.newest_write_in(run.first, run.last);
   }
-  return memory_.write_count();
+  return planes_.write_count();
 }
 
 void Vga::AdvanceRowCounters(int line) {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA: its ports, its memory window, and a beam that draws each scan line with the registers,
 // palette and memory of the moment its display begins; a finished frame leaves through the
-// machine's observer when the display ends. Lines are drawn in arrears: whatever would change
-// what a begun line shows (a port write, a store to video memory) first draws the lines begun by
-// then, and the end of the display draws the rest, so that a frame costs a handful of timed
-// events rather than one a line.
+// machine's observer when the display ends. Lines are drawn lazily, catching up: whatever would
+// change what a begun line shows (a port write, a store to video memory) first draws the lines
+// begun by then, and the end of the display draws the rest, so that a frame costs a handful of
+// timed events rather than one a line.
 //
 // Ports answered (see vga_registers.h and dac.h for the registers behind them):
 //   3B4h/3B5h, 3BAh  CRTC and input status 1 while misc b0 selects mono addressing
@@ -38,6 +38,10 @@ namespace pc {
 
 class Machine;
 
+// Its definition is spread over three files:
+//   vga.cpp        the beam's frame: events, drawing lines, finishing frames; memory stores
+//   vga_ports.cpp  the ports: index/data pairs, attribute flip-flop, CRTC protection, status
+//   vga_state.cpp  the state for dumps: plane bytes and registers as JSON
 class Vga : public Component, public PortDevice, public TimedDevice, public VideoMemory {
  public:
   // Claims the ports and the video window; the registers start as the power-on self test leaves
@@ -49,23 +53,23 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
 
   std::uint8_t ReadPort(std::uint16_t port) override;
   void WritePort(std::uint16_t port, std::uint8_t value) override;
-  std::uint8_t ReadVideoMemory(std::uint32_t offset) override { return memory_.Read(offset); }
+  std::uint8_t ReadVideoMemory(std::uint32_t offset) override { return planes_.Read(offset); }
   void WriteVideoMemory(std::uint32_t offset, std::uint8_t value) override;
   void WriteVideoMemoryWord(std::uint32_t offset, std::uint16_t value) override;
   void FillVideoMemory(std::uint32_t offset, std::uint32_t count, std::uint8_t value) override;
   void StoreDirect(std::uint32_t offset, std::uint8_t value) noexcept override {
-    memory_.StoreChained(offset, value);
+    planes_.StoreChained(offset, value);
   }
   void StoreDirectWord(std::uint32_t offset, std::uint16_t value) noexcept override {
-    memory_.StoreChainedWord(offset, value);
+    planes_.StoreChainedWord(offset, value);
   }
   // What the CPU would read at `offset` from A0000h, leaving the latches alone.
-  std::uint8_t PeekVideoMemory(std::uint32_t offset) const { return memory_.Peek(offset); }
+  std::uint8_t PeekVideoMemory(std::uint32_t offset) const { return planes_.Peek(offset); }
   Picoseconds RunUntil(Picoseconds now_ps) override;
 
   const VgaRegisters& registers() const { return registers_; }
   const Dac& dac() const { return dac_; }
-  const PlanarMemory& planes() const { return memory_; }
+  const PlanarMemory& planes() const { return planes_; }
   // Plane memory as the display sees it, for the video BIOS's font loads.
   void WritePlaneByte(int plane, std::uint32_t address, std::uint8_t value);
   // The timing the registers give now (the next frame's), and the current frame's.
@@ -143,9 +147,9 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   CellRun last_cell_run_;
   VgaRegisters registers_;
   Dac dac_;
-  PlanarMemory memory_;
+  PlanarMemory planes_;
   Beam beam_;
-  LineRenderer renderer_{registers_, memory_, dac_};
+  LineRenderer renderer_{registers_, planes_, dac_};
   FrameBuilder frames_;
   std::array<std::uint8_t, kMaxLineKeyBytes> key_{};
 

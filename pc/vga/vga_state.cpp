@@ -22,7 +22,7 @@ std::string JsonArray(const std::array<std::uint8_t, N>& values) {
 
 std::vector<std::uint8_t> Vga::PlaneBytes() const {
   std::vector<std::uint8_t> bytes(PlanarMemory::kPlaneSize * PlanarMemory::kPlaneCount);
-  memory_.CopyPlanes(std::span<std::uint8_t, PlanarMemory::kPlaneSize * PlanarMemory::kPlaneCount>(
+  planes_.CopyPlanes(std::span<std::uint8_t, PlanarMemory::kPlaneSize * PlanarMemory::kPlaneCount>(
       bytes.data(), bytes.size()));
   return bytes;
 }

@@ -35,6 +35,11 @@ inline constexpr Picoseconds kVideoScrollTime = Microseconds(400);
 inline constexpr Picoseconds kVideoFontLoadTime = Milliseconds(2);
 inline constexpr Picoseconds kVideoModeSetTime = Milliseconds(12);
 
+// Its definition is spread over four files:
+//   video_bios.cpp       int 10h's dispatch, mode set, get mode, display combination, data area
+//   video_bios_text.cpp  cursor, scrolling, character reads and writes, teletype
+//   video_bios_font.cpp  font loads and the character height that follows them
+//   power_on_screen.cpp  the power-on screen: mode 3 and the DOS prompt
 class VideoBios : public Component {
  public:
   // Registers int 10h and leaves the power-on screen.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Reads a device vouches for: repeated reads of one port are answered by the machine itself while
 // the device says the value holds, and go to the device again after a write, a call into code, a
-// timed event or the end of the promise. Each read costs its bus cycle either way, also in a busy
+// timed event or the end of the guarantee. Each read costs its bus cycle either way, also in a busy
 // wait that the machine runs as one call.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ using pc::Picoseconds;
 
 constexpr std::uint16_t kSteadyPort = 0x0300;
 
-// Answers the number of reads it has seen, and promises that value for 10 us from each read.
+// Answers the number of reads it has seen, and guarantees that value for 10 us from each read.
 class CountingPort : public pc::PortDevice {
  public:
   explicit CountingPort(pc::Machine& machine) : machine_(machine) {}
@@ -45,16 +45,16 @@ class SteadyReadTest : public ::testing::Test {
   CountingPort device_{*machine_};
 };
 
-TEST_F(SteadyReadTest, RepeatsAreAnsweredWithinThePromiseAndCostTheirTime) {
+TEST_F(SteadyReadTest, RepeatsAreAnsweredWithinTheGuaranteeAndCostTheirTime) {
   const Picoseconds start_ps = machine_->now_ps();
   for (int read = 0; read < 10; ++read) EXPECT_EQ(machine_->In(kSteadyPort), 1);
   EXPECT_EQ(device_.reads(), 1);
   EXPECT_EQ(machine_->now_ps() - start_ps, 10 * kPortAccessTime);
-  // The eleventh read lands where the promise ends.
+  // The eleventh read lands where the guarantee ends.
   EXPECT_EQ(machine_->In(kSteadyPort), 2);
 }
 
-TEST_F(SteadyReadTest, WritesAndOtherPortsEndThePromise) {
+TEST_F(SteadyReadTest, WritesAndOtherPortsEndTheGuarantee) {
   machine_->In(kSteadyPort);
   machine_->Out(pc_test::kUnclaimedPort, 0);
   EXPECT_EQ(machine_->In(kSteadyPort), 2);
@@ -73,7 +73,7 @@ TEST_F(SteadyReadTest, WritesAndOtherPortsEndThePromise) {
   EXPECT_EQ(machine_->In(kSteadyPort), 6);
 }
 
-TEST_F(SteadyReadTest, ADeviceWokenEarlierEndsThePromiseAtItsMoment) {
+TEST_F(SteadyReadTest, ADeviceWokenEarlierEndsTheGuaranteeAtItsMoment) {
   class Sleeper : public pc::TimedDevice {
    public:
     pc::Picoseconds RunUntil(pc::Picoseconds) override { return pc::kNever; }
@@ -87,7 +87,7 @@ TEST_F(SteadyReadTest, ADeviceWokenEarlierEndsThePromiseAtItsMoment) {
   EXPECT_EQ(machine_->In(kSteadyPort), 2);  // this read reaches the wake-up
 }
 
-TEST_F(SteadyReadTest, ATimedEventEndsThePromise) {
+TEST_F(SteadyReadTest, ATimedEventEndsTheGuarantee) {
   // Just before the first timer tick, whose moment the machine must step through.
   machine_->AdvanceTo(pc::IntervalTimer::TickTime(1) - 2 * kPortAccessTime);
   EXPECT_EQ(machine_->In(kSteadyPort), 1);
@@ -96,7 +96,7 @@ TEST_F(SteadyReadTest, ATimedEventEndsThePromise) {
   EXPECT_EQ(machine_->timer().ticks_raised(), 1);
 }
 
-// A status bit that flips every `half_period`, promised until its next flip, in bit 3 of a value
+// A status bit that flips every `half_period`, guaranteed until its next flip, in bit 3 of a value
 // that also counts the device's reads in bits 4-7.
 class SquareWavePort : public pc::PortDevice {
  public:
@@ -126,7 +126,7 @@ TEST(BusyWaitTest, EndsAtTheReadAndTimeOfALoopOfReads) {
     Picoseconds half_period_ps;
     std::uint8_t mask;
     std::uint8_t wanted;
-    // With 0 and no interrupts, each promise ends on a read's own boundary.
+    // With 0 and no interrupts, each guarantee ends on a read's own boundary.
     Picoseconds start_offset_ps;
     bool interrupts;
   };
