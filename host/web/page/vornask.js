@@ -189,7 +189,9 @@
       const AudioContextClass = window.AudioContext || window.webkitAudioContext;
       if (!AudioContextClass) return false;
       try {
-        this.context = new AudioContextClass({ sampleRate: CARD_RATE_HZ, latencyHint: 'interactive' });
+        // 'playback': the output's larger buffers wake the browser less often; picture and sound
+        // keep to the one clock all the same.
+        this.context = new AudioContextClass({ sampleRate: CARD_RATE_HZ, latencyHint: 'playback' });
       } catch (error) {
         this.context = new AudioContextClass();  // then the queue resamples
       }
@@ -248,7 +250,28 @@
     pauseCount: 0,
     resumeWaiters: [],
 
-    source(audio) { return audio ? sound.context.currentTime : performance.now() / 1000; },
+    // The moment a reading is for: just after a display refresh the refresh's own time, so that
+    // the pacer's readings fall a refresh apart whatever delays its callback; else the present.
+    refreshAt: null,
+    audioSmooth: null,  // {value, at}: the smoothed audio clock and the moment it was read for
+    source(audio) {
+      const now = (this.refreshAt ?? performance.now()) / 1000;
+      return audio ? this.smoothAudio(now) : now;
+    },
+    // The audio clock moves in the output's bursts of several milliseconds: read at each refresh
+    // as it is, it would put two frames in one refresh and none in the next. Between its readings
+    // it runs on the page's clock, drawn a little towards each reading; a jump (a stall, a pause
+    // of the output) is taken as it is.
+    smoothAudio(now) {
+      const raw = sound.context.currentTime;
+      const last = this.audioSmooth;
+      if (last !== null && now <= last.at) return last.value + (now - last.at);
+      let value = last === null ? raw : last.value + (now - last.at);
+      if (Math.abs(raw - value) > 0.03) value = raw;
+      else value += (raw - value) * 0.05;
+      this.audioSmooth = { value, at: now };
+      return value;
+    },
     read() { return this.anchorMachine + (this.source(this.usingAudio) - this.anchorSource); },
     seconds() {
       if (this.paused) return this.pausedAt;
@@ -268,6 +291,7 @@
     // Resolves after about `seconds` (0: the next turn of the event loop), and not before the
     // page runs again; with 1 when the page was paused meanwhile.
     wait(seconds) {
+      this.refreshAt = null;
       const count = this.pauseCount;
       return new Promise((resolve) => {
         const done = () => {
@@ -285,7 +309,10 @@
         const refresh = (now) => {
           const interval = previous === null ? 0 : now - previous;
           previous = now;
-          if (this.paused || performance.now() + interval / 2 >= until) done();
+          if (this.paused || performance.now() + interval / 2 >= until) {
+            this.refreshAt = now;
+            done();
+          }
           else requestAnimationFrame(refresh);
         };
         requestAnimationFrame(refresh);
