@@ -76,7 +76,7 @@ void BusyWaitOneSecond(pc::Machine& machine) {
 }
 
 void RunOneFrame(pc::Machine& machine) {
-  pc::Vga& vga = *machine.vga();
+  pc::Vga& vga = *machine.FindComponent<pc::Vga>();
   const std::uint64_t finished = vga.frames_finished();
   while (vga.frames_finished() == finished) {
     machine.AdvanceTo(vga.line_start_ps(vga.frame_timing().display_lines));
@@ -89,8 +89,9 @@ void RunOneFrame(pc::Machine& machine) {
 void BM_TextModeSecondOfBusyWait(benchmark::State& state) {
   auto machine = TextMachine();
   for (auto _ : state) BusyWaitOneSecond(*machine);
-  state.counters["frames_per_second"] = benchmark::Counter(
-      static_cast<double>(machine->vga()->frames_finished()) / pc::ToSeconds(machine->now_ps()));
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(machine->FindComponent<pc::Vga>()->frames_finished()) /
+                         pc::ToSeconds(machine->now_ps()));
 }
 BENCHMARK(BM_TextModeSecondOfBusyWait)->Unit(benchmark::kMillisecond);
 

@@ -15,15 +15,14 @@ std::unique_ptr<Machine> BuildMachine(const MachineProfile& profile,
                                       std::unique_ptr<OplCore> sound_core) {
   auto machine = std::make_unique<Machine>(profile);
   machine->Attach(std::make_unique<Bios>(*machine));
-  machine->set_dos(machine->Attach(std::make_unique<Dos>(*machine)));
+  machine->Attach(std::make_unique<Dos>(*machine));
   // The EGA profile is the same chip; only its BIOS lacks the VGA's functions.
   Vga* vga = machine->Attach(std::make_unique<Vga>(*machine));
-  machine->set_vga(vga);
   machine->Attach(std::make_unique<VideoBios>(*machine, *vga));
   if (profile.adlib) {
     auto card = sound_core ? std::make_unique<AdlibCard>(*machine, std::move(sound_core))
                            : std::make_unique<AdlibCard>(*machine);
-    machine->set_adlib(machine->Attach(std::move(card)));
+    machine->Attach(std::move(card));
   }
   machine->Attach(std::make_unique<HscPlayerKit>(*machine));  // linked into the program
   return machine;

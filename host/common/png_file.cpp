@@ -7,38 +7,61 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 #include <numeric>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace image {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+// The first failure's reason, from the writes (errno) or from libpng's own message; libpng's
+// default handlers would print to stderr and abort.
+struct PngFailure {
+  std::FILE* file = nullptr;
+  int error_number = 0;
+  std::string message;
 };
 
-bool WritePng(const std::string& path, int width, int height, int color_type,
-              std::span<const std::uint8_t> pixels, int bytes_per_pixel,
-              const std::array<std::array<std::uint8_t, 3>, 256>* palette,
-              std::optional<PixelAspect> aspect, std::string* error) {
-  if (width <= 0 || height <= 0 ||
-      pixels.size() < static_cast<size_t>(width) * height * bytes_per_pixel) {
-    if (error) *error = "image has no pixels or too few";
-    return false;
+void WriteToFile(png_structp png, png_bytep data, png_size_t size) {
+  auto* failure = static_cast<PngFailure*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, size, failure->file) != size) {
+    failure->error_number = errno != 0 ? errno : EIO;
+    png_error(png, "write failed");
   }
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    if (error) *error = "cannot create " + path;
-    return false;
+}
+
+void FlushFile(png_structp png) {
+  auto* failure = static_cast<PngFailure*>(png_get_io_ptr(png));
+  if (std::fflush(failure->file) != 0) {
+    failure->error_number = errno != 0 ? errno : EIO;
+    png_error(png, "write failed");
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+}
+
+void NoteError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  if (failure->message.empty()) failure->message = message;
+  png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// Writes the image into an open file; false with the reason in `failure`.
+bool WriteInto(std::FILE* file, int width, int height, int color_type,
+               std::span<const std::uint8_t> pixels, int bytes_per_pixel,
+               const std::array<std::array<std::uint8_t, 3>, 256>* palette,
+               std::optional<PixelAspect> aspect, PngFailure* failure) {
+  failure->file = file;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, NoteError, IgnoreWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, &info);
-    if (error) *error = "out of memory for PNG";
+    failure->message = "out of memory for PNG";
     return false;
   }
   std::vector<png_bytep> rows(height);
@@ -48,10 +71,9 @@ bool WritePng(const std::string& path, int width, int height, int color_type,
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    if (error) *error = "cannot write " + path;
     return false;
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, failure, WriteToFile, FlushFile);
   // Fast compression: shots are taken in bulk and the data is flat-coloured.
   png_set_compression_level(png, 3);
   png_set_IHDR(png, info, width, height, 8, color_type, PNG_INTERLACE_NONE,
@@ -70,11 +92,42 @@ bool WritePng(const std::string& path, int width, int height, int color_type,
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) {
-    if (error) *error = "cannot write " + path;
+  if (std::fflush(file) != 0) {
+    failure->error_number = errno != 0 ? errno : EIO;
     return false;
   }
   return true;
+}
+
+// A file that could not be written whole is removed: no half a picture under the name.
+bool WritePng(const std::string& path, int width, int height, int color_type,
+              std::span<const std::uint8_t> pixels, int bytes_per_pixel,
+              const std::array<std::array<std::uint8_t, 3>, 256>* palette,
+              std::optional<PixelAspect> aspect, std::string* error) {
+  if (width <= 0 || height <= 0 ||
+      pixels.size() < static_cast<size_t>(width) * height * bytes_per_pixel) {
+    if (error) *error = "image has no pixels or too few";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    if (error) *error = "cannot create " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  PngFailure failure;
+  bool written = WriteInto(file, width, height, color_type, pixels, bytes_per_pixel, palette,
+                           aspect, &failure);
+  if (std::fclose(file) != 0 && written) {
+    failure.error_number = errno != 0 ? errno : EIO;
+    written = false;
+  }
+  if (written) return true;
+  std::remove(path.c_str());
+  if (error) {
+    *error = "cannot write " + path + ": " +
+             (failure.error_number != 0 ? std::strerror(failure.error_number) : failure.message);
+  }
+  return false;
 }
 
 bool HasPixels(int width, int height, std::size_t count) {

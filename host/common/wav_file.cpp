@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <vector>
 
 namespace audio {
@@ -55,42 +55,32 @@ std::array<std::uint8_t, kHeaderBytes> Header(int rate_hz, std::uint64_t sample_
 
 }  // namespace
 
-WavWriter::~WavWriter() {
-  if (file_) std::fclose(file_);
-}
-
 bool WavWriter::Open(const std::string& path, int rate_hz, std::string* error) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) {
-    if (error) *error = "cannot create " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  path_ = path;
+  if (!file_.Open(path, error)) return false;
   rate_hz_ = rate_hz;
   const auto header = Header(rate_hz, 0, largest_riff_bytes_);
-  Note(std::fwrite(header.data(), 1, header.size(), file_) == header.size());
-  return !failed_;
-}
-
-void WavWriter::Note(bool succeeded) {
-  if (succeeded || failed_) return;
-  failed_ = true;
-  error_number_ = errno;
+  file_.Append(header);
+  if (!file_.Flush()) {
+    if (error) *error = file_.FailureMessage();
+    file_.Remove();
+    return false;
+  }
+  return true;
 }
 
 void WavWriter::Append(std::span<const std::int16_t> samples) {
-  if (!file_ || samples.empty()) return;
+  if (!file_.is_open() || failed() || samples.empty()) return;
   bytes_.resize(samples.size() * 2);
   for (std::size_t i = 0; i < samples.size(); ++i) {
     PutLittleEndian(&bytes_[2 * i], static_cast<std::uint16_t>(samples[i]), 2);
   }
-  Note(std::fwrite(bytes_.data(), 1, bytes_.size(), file_) == bytes_.size());
+  file_.Append(bytes_);
   sample_count_ += samples.size();
 }
 
 void WavWriter::AppendSilence(std::uint64_t count) {
   const std::vector<std::int16_t> silence(4096, 0);
-  while (count > 0) {
+  while (count > 0 && !failed()) {
     const std::size_t chunk =
         count < silence.size() ? static_cast<std::size_t>(count) : silence.size();
     Append(std::span(silence.data(), chunk));
@@ -99,18 +89,32 @@ void WavWriter::AppendSilence(std::uint64_t count) {
 }
 
 bool WavWriter::Close(std::string* error) {
-  if (!file_) return true;
-  const auto header = Header(rate_hz_, sample_count_, largest_riff_bytes_);
-  Note(std::fflush(file_) == 0);
-  Note(std::fseek(file_, 0, SEEK_SET) == 0);
-  Note(std::fwrite(header.data(), 1, header.size(), file_) == header.size());
-  Note(std::fclose(file_) == 0);
-  file_ = nullptr;
-  if (failed_ && error) {
-    *error = "cannot write " + path_ + ": " +
-             (error_number_ != 0 ? std::strerror(error_number_) : "write error");
+  if (!file_.is_open()) return true;
+  file_.Flush();
+  if (failed()) {
+    std::string reason = file_.FailureMessage();
+    // The samples the file took whole, counted by its header, or no file at all.
+    const std::uint64_t whole = file_.whole_bytes();
+    const std::uint64_t kept = whole >= kHeaderBytes ? (whole - kHeaderBytes) / 2 : 0;
+    if (whole >= kHeaderBytes && file_.WriteAt(0, Header(rate_hz_, kept, largest_riff_bytes_))) {
+      file_.Close(nullptr);
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(kept) / rate_hz_);
+      reason += std::string(" (kept as a WAV of its first ") + seconds + " s)";
+    } else {
+      file_.Remove();
+      reason += " (removed)";
+    }
+    if (error) *error = reason;
+    return false;
   }
-  return !failed_;
+  const auto header = Header(rate_hz_, sample_count_, largest_riff_bytes_);
+  if (!file_.WriteAt(0, header) || !file_.Close(error)) {
+    if (error) *error = file_.FailureMessage() + " (removed)";
+    file_.Remove();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace audio

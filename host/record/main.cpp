@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // vornask-record: the headless recorder.
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "host/common/stop_signals.h"
 #include "host/common/version.h"
 #include "host/record/command_line/options.h"
 #include "host/record/recording.h"
@@ -13,21 +13,7 @@
 
 namespace {
 
-volatile std::sig_atomic_t interrupt_signal = 0;
-
-void NoteInterrupt(int signal) {
-  if (interrupt_signal == 0) interrupt_signal = signal;
-}
-
-// SIGINT and SIGTERM stop the run where it is; the recording then closes its outputs.
-void CatchInterrupts() {
-  struct sigaction action {};
-  action.sa_handler = NoteInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
+constexpr int kOutputFailed = 3;
 
 }  // namespace
 
@@ -48,14 +34,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   const auto start = std::chrono::steady_clock::now();
-  CatchInterrupts();
+  // Before any output is opened: a signal from here on shortens the outputs, never breaks them.
+  host::CatchStopSignals();
   record::Recording recording(line->recording);
-  recording.set_interrupt_flag(&interrupt_signal);
   const record::RecordingResult result = recording.Run(&ProgramEntry);
   if (!result.ran) {
     for (const std::string& message : result.errors)
       std::fprintf(stderr, "vornask-record: %s\n", message.c_str());
-    return 3;
+    return kOutputFailed;
   }
   const double host_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -65,6 +51,9 @@ int main(int argc, char** argv) {
   if (result.interrupted_by != 0) {
     status = 128 + result.interrupted_by;
     ending = "interrupted";
+  } else if (result.write_failed) {
+    status = kOutputFailed;
+    ending = "stopped by a failed write (status 3)";
   } else if (result.run.end == pc::RunResult::End::kStopped) {
     status = 124;
     ending = "stopped";
@@ -81,8 +70,12 @@ int main(int argc, char** argv) {
   }
   for (const std::string& message : result.errors)
     std::fprintf(stderr, "vornask-record: %s\n", message.c_str());
-  // A run that reached its --until limit ended as asked; a missing output is still a failure.
-  if (!result.errors.empty() && (status == 0 || status == 124)) status = 3;
+  // A run that reached its --until limit ended as asked; a missing output is still a failure,
+  // and the closing line says so.
+  if (!result.errors.empty() && (status == 0 || status == 124)) {
+    ending += ", an output failed (status 3)";
+    status = kOutputFailed;
+  }
   std::printf("%s after %llu frames, %.3f s machine time, %.3f s host time\n", ending.c_str(),
               static_cast<unsigned long long>(result.frames), pc::ToSeconds(result.machine_time_ps),
               host_seconds);

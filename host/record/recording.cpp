@@ -3,12 +3,10 @@
 #include "host/record/recording.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 
 #include "host/common/png_file.h"
+#include "host/common/stop_signals.h"
 #include "host/record/command_line/output_paths.h"
 #include "host/record/dump/machine_dump.h"
 #include "host/record/video/video_scaling.h"
@@ -26,20 +24,35 @@ constexpr pc::Picoseconds kShotLookahead = pc::Milliseconds(100);
 
 Recording::Recording(RecordingOptions options) : options_(std::move(options)) {}
 
-Recording::~Recording() {
-  if (log_) std::fclose(log_);
-}
+Recording::~Recording() = default;
 
 void Recording::Fail(const std::string& message) {
   if (std::find(errors_.begin(), errors_.end(), message) == errors_.end())
     errors_.push_back(message);
 }
 
+void Recording::StopForWriteFailure(const std::string& message) {
+  Fail(message);
+  if (write_failed_) return;
+  write_failed_ = true;
+  if (machine_) machine_->RequestStop("write failed");
+}
+
+void Recording::CheckStreamsWrite() {
+  if (write_failed_) return;
+  // The streams' own messages come when they are closed; the run stops now.
+  if (wav_.failed() || log_.failed() || (video_ && video_->failed())) {
+    write_failed_ = true;
+    machine_->RequestStop("write failed");
+  }
+}
+
 bool Recording::EnsureOutDirectory() {
   std::error_code error;
   std::filesystem::create_directories(options_.out_directory, error);
   if (error) {
-    Fail("cannot create " + options_.out_directory.string() + ": " + error.message());
+    StopForWriteFailure("cannot create " + options_.out_directory.string() + ": " +
+                        error.message());
     return false;
   }
   return true;
@@ -55,20 +68,21 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
   std::unique_ptr<pc::Machine> machine = pc::BuildMachine(options_.profile);
   machine_ = machine.get();
   std::string error;
-  if (!StartVideoAndSheet(&error)) {
+  // Every output is begun before any machine time runs, so that one that cannot be costs no
+  // run; what was begun of the others then goes.
+  bool begun = StartVideoAndSheet(&error);
+  if (begun && !options_.wav_path.empty())
+    begun = wav_.Open(options_.wav_path, static_cast<int>(pc::kOplSampleRateHz), &error);
+  if (begun && !options_.log_path.empty()) begun = log_.Open(options_.log_path, &error);
+  if (!begun) {
+    wav_.Discard();
+    log_.Remove();
     Fail(error);
     result.errors = errors_;
     result.ran = false;
     return result;
   }
-  if (!options_.wav_path.empty() &&
-      !wav_.Open(options_.wav_path, static_cast<int>(pc::kOplSampleRateHz), &error))
-    Fail(error);
-  if (!options_.log_path.empty()) {
-    log_ = std::fopen(options_.log_path.c_str(), "w");
-    if (!log_) Fail("cannot create " + options_.log_path + ": " + std::strerror(errno));
-    machine->set_logging(log_ != nullptr);
-  }
+  machine->set_logging(log_.is_open());
   machine->set_observer(this);
   machine->AddTimedDevice(this);
   for (const host::ScriptedKey& key : options_.keys) {
@@ -83,8 +97,10 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
   char ended[64];
   std::snprintf(ended, sizeof ended, "%.3f s", pc::ToSeconds(result.machine_time_ps));
   result.interrupted_by = interrupted_by_;
-  // An interrupted run has no later moments; that is no failure.
-  const bool interrupted = interrupted_by_ != 0;
+  result.write_failed = write_failed_;
+  // A run stopped early, by a signal or a failed write, has no later moments; that is no
+  // failure of its own.
+  const bool interrupted = interrupted_by_ != 0 || write_failed_;
   for (const host::Moment& shot : options_.shots) {
     if (shot.kind != host::Moment::Kind::kEnd) {
       if (interrupted) continue;
@@ -107,17 +123,26 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
     const auto expected =
         static_cast<std::uint64_t>(static_cast<pc::WideInteger>(result.machine_time_ps) *
                                    pc::kOplSampleRateHz / pc::kPicosecondsPerSecond);
-    if (wav_.sample_count() < expected) wav_.AppendSilence(expected - wav_.sample_count());
+    if (wav_.sample_count() < expected && !wav_.failed())
+      wav_.AppendSilence(expected - wav_.sample_count());
     if (!wav_.Close(&error)) Fail(error);
   }
-  if (video_ && !video_->Finish(result.machine_time_ps, &error)) Fail(error);
+  // Stopped before any frame, by a signal or another output's failure: a video of nothing is
+  // no video. A video that failed by itself says why instead.
+  if (video_ && frames_ == 0 && !video_->failed() && (interrupted_by_ != 0 || write_failed_)) {
+    Fail("no video: the run stopped before its first frame was made");
+  } else if (video_ && !video_->Finish(result.machine_time_ps, &error)) {
+    Fail(error);
+  }
   if (sheet_ && !sheet_->Finish(result.machine_time_ps, &error)) Fail(error);
   video_.reset();  // its scratch folder and any partial file go now
   sheet_.reset();
-  if (log_ && std::fclose(log_) != 0) Fail("cannot write " + options_.log_path);
-  log_ = nullptr;
+  if (!log_.Close(&error)) Fail(error + " (cut after its last whole line)");
   machine_ = nullptr;
   result.errors = errors_;
+  // A signal while the outputs were being closed (the video's mux) came too late to shorten
+  // them, not too late to count.
+  if (result.interrupted_by == 0) result.interrupted_by = host::StopSignalReceived();
   return result;
 }
 
@@ -141,8 +166,8 @@ void Recording::ScheduleKey(const host::ScriptedKey& key, pc::Picoseconds at_ps)
 }
 
 void Recording::StopIfInterrupted() {
-  if (interrupt_flag_ == nullptr || *interrupt_flag_ == 0 || interrupted_by_ != 0) return;
-  interrupted_by_ = *interrupt_flag_;
+  if (interrupted_by_ != 0 || host::StopSignalReceived() == 0) return;
+  interrupted_by_ = host::StopSignalReceived();
   machine_->RequestStop("interrupted");
 }
 
@@ -184,6 +209,9 @@ pc::Picoseconds Recording::RunUntil(pc::Picoseconds now_ps) {
 
 void Recording::OnFrame(const pc::Frame& frame) {
   StopIfInterrupted();
+  // The log goes out a frame at a time, so that a disk that cannot take it is found soon.
+  if (log_.is_open()) log_.Flush();
+  CheckStreamsWrite();
   ++frames_;
   if (video_) video_->OnFrame(frame);
   if (sheet_) sheet_->OnFrame(frame);
@@ -221,13 +249,15 @@ void Recording::OnSamples(std::span<const std::int16_t> samples) {
   StopIfInterrupted();
   if (!options_.wav_path.empty()) wav_.Append(samples);
   if (video_) video_->OnSamples(samples);
+  CheckStreamsWrite();
 }
 
 void Recording::OnLog(std::string_view line) {
-  if (log_) {
-    std::fwrite(line.data(), 1, line.size(), log_);
-    std::fputc('\n', log_);
-  }
+  if (!log_.is_open()) return;
+  log_line_.assign(line);
+  log_line_ += '\n';
+  log_.Append(log_line_);
+  CheckStreamsWrite();
 }
 
 void Recording::TakeShot(const host::Moment& moment, const pc::Frame& frame) {
@@ -235,8 +265,10 @@ void Recording::TakeShot(const host::Moment& moment, const pc::Frame& frame) {
   const std::string path = (options_.out_directory / ("shot-" + moment.label + ".png")).string();
   const image::PixelAspect aspect = image::FourByThreeAspect(frame.width, frame.height);
   std::string error;
-  if (!image::WriteFramePng(path, frame.width, frame.height, frame.pixels, aspect, &error))
-    Fail(error);
+  if (!image::WriteFramePng(path, frame.width, frame.height, frame.pixels, aspect, &error)) {
+    StopForWriteFailure(error);
+    return;
+  }
   if (options_.shot_width > 0) {
     const std::string size =
         std::to_string(options_.shot_width) + "x" + std::to_string(options_.shot_height);
@@ -246,19 +278,20 @@ void Recording::TakeShot(const host::Moment& moment, const pc::Frame& frame) {
         RenderAsWindow(frame, options_.shot_width, options_.shot_height);
     if (!image::WriteFramePng(rendered_path, options_.shot_width, options_.shot_height, rendered,
                               image::PixelAspect{1, 1}, &error)) {
-      Fail(error);
+      StopForWriteFailure(error);
+      return;
     }
   }
   if (options_.indexed_shots) {
     const std::string indexed_path =
         (options_.out_directory / ("shot-" + moment.label + "-indexed.png")).string();
     std::array<std::uint32_t, 256> palette{};
-    if (const pc::Vga* vga = machine_->vga()) {
+    if (const pc::Vga* vga = machine_->FindComponent<pc::Vga>()) {
       for (int index = 0; index < 256; ++index) palette[index] = vga->dac().rgb(index);
     }
     if (!image::WriteIndexedFramePng(indexed_path, frame.width, frame.height, frame.pixels, palette,
                                      aspect, &error)) {
-      Fail(error);
+      StopForWriteFailure(error);
     }
   }
 }
@@ -267,7 +300,7 @@ void Recording::TakeDump(const host::Moment& moment) {
   if (!EnsureOutDirectory()) return;
   const std::filesystem::path folder = options_.out_directory / ("dump-" + moment.label);
   std::string error;
-  if (!WriteMachineDump(*machine_, frames_, folder, &error)) Fail(error);
+  if (!WriteMachineDump(*machine_, frames_, folder, &error)) StopForWriteFailure(error);
 }
 
 }  // namespace record

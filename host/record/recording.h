@@ -4,8 +4,6 @@
 // at its time limit. It never sleeps.
 #pragma once
 
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,6 +12,7 @@
 
 #include "host/common/key_script.h"
 #include "host/common/moments.h"
+#include "host/common/output_file.h"
 #include "host/common/wav_file.h"
 #include "host/record/contact_sheet/contact_sheet.h"
 #include "host/record/video/video_writer.h"
@@ -48,6 +47,7 @@ struct RecordingResult {
   std::vector<std::string> errors;  // outputs that could not be written
   bool ran = true;                  // false when an output could not even be begun
   int interrupted_by = 0;           // the signal that stopped the run, if one did
+  bool write_failed = false;        // a write failed and stopped the run there
 };
 
 class Recording : public pc::MachineObserver, public pc::TimedDevice {
@@ -56,11 +56,9 @@ class Recording : public pc::MachineObserver, public pc::TimedDevice {
   ~Recording() override;
 
   // Builds the machine and runs the program on it to its end. Before anything runs, every
-  // output's path is checked.
+  // output's path is checked. A stop signal (host/common/stop_signals.h) or a write that fails
+  // stops the run at once, and every output is closed as a shorter whole file.
   RecordingResult Run(pc::Machine::ProgramEntry entry);
-  // A flag a signal handler sets to the signal's number: the run stops at once and every output
-  // is closed as a shorter whole file.
-  void set_interrupt_flag(const volatile std::sig_atomic_t* flag) { interrupt_flag_ = flag; }
 
   void OnFrame(const pc::Frame& frame) override;
   void OnSamples(std::span<const std::int16_t> samples) override;
@@ -73,20 +71,24 @@ class Recording : public pc::MachineObserver, public pc::TimedDevice {
   void TakeShot(const host::Moment& moment, const pc::Frame& frame);
   void TakeDump(const host::Moment& moment);
   void Fail(const std::string& message);
+  // A write failed: the run stops where it is.
+  void StopForWriteFailure(const std::string& message);
+  void CheckStreamsWrite();
   bool EnsureOutDirectory();
   void StopIfInterrupted();
 
   RecordingOptions options_;
   pc::Machine* machine_ = nullptr;
   audio::WavWriter wav_;
-  std::FILE* log_ = nullptr;
+  host::OutputFile log_;
+  std::string log_line_;
   std::unique_ptr<VideoWriter> video_;
   std::unique_ptr<ContactSheet> sheet_;
   std::optional<pc::Frame> kept_frame_;  // the frame on display, kept only when a shot is near
   std::uint64_t frames_ = 0;
   std::vector<std::string> errors_;
-  const volatile std::sig_atomic_t* interrupt_flag_ = nullptr;
   int interrupted_by_ = 0;
+  bool write_failed_ = false;
 };
 
 }  // namespace record

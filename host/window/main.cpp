@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "host/common/stop_signals.h"
 #include "host/common/version.h"
 #include "host/window/command_line.h"
 #include "host/window/quiet_stderr.h"
 #include "host/window/screenshot_file.h"
 #include "host/window/sound_output.h"
-#include "host/window/stop_signals.h"
 #include "host/window/window_display.h"
 #include "host/window/window_session.h"
 #include "pc/adlib/opl_timing.h"
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   }
   const auto folder = ProgramFolder(line->folder);
   if (!folder) return kBadArguments;
-  window::CatchStopSignals();
+  host::CatchStopSignals();
   SayWhetherNfoIsThere(*folder);
   try {
     bool window_gone = false;

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "host/common/stop_signals.h"
 #include "host/window/key_mapping.h"
-#include "host/window/stop_signals.h"
 #include "pc/build_machine.h"
 #include "pc/vga/vga.h"
 
@@ -84,7 +84,7 @@ void WindowSession::PollEvents() {
 
 void WindowSession::CheckForEnd() {
   if (stopping_) return;
-  if (const int signal_number = StopSignalReceived(); signal_number != 0) {
+  if (const int signal_number = host::StopSignalReceived(); signal_number != 0) {
     stop_signal_ = signal_number;
     stopping_ = true;
     machine_->RequestStop("signal " + std::to_string(signal_number));
@@ -254,7 +254,7 @@ void WindowSession::TakeScreenshot() {
   const pc::Frame none;
   const pc::Frame& frame = pending_.frame() != nullptr ? *pending_.frame() : none;
   std::array<std::uint32_t, 256> palette{};
-  if (const pc::Vga* vga = machine_->vga()) {
+  if (const pc::Vga* vga = machine_->FindComponent<pc::Vga>()) {
     for (int index = 0; index < 256; ++index) palette[index] = vga->dac().rgb(index);
   }
   const auto name = screenshots_.Save(frame.width, frame.height, frame.pixels, palette, &error);

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "pc/core/devices.h"
+#include "pc/core/registers.h"
 #include "pc/core/time.h"
-#include "pc/program_interface/registers.h"
 
 namespace pc {
 

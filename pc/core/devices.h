@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The interfaces through which the machine's parts meet: components, port devices, timed devices
-// and video memory.
+// The interfaces through which the machine's parts meet: components, port devices, timed devices,
+// video memory and the display.
 #pragma once
 
 #include <cstdint>
@@ -106,6 +106,16 @@ class VideoMemory {
 
  protected:
   DirectStores* direct_stores_ = nullptr;
+};
+
+// The adapter whose frames the machine shows; after the program's exit the machine runs it on
+// until one more whole frame is finished, as a PC's display goes on.
+class Display {
+ public:
+  virtual ~Display() = default;
+  virtual std::uint64_t frames_finished() const = 0;
+  // Whether the frame being drawn at `time_ps` still has lines of its display area to begin.
+  virtual bool DisplayInProgressAt(Picoseconds time_ps) const = 0;
 };
 
 }  // namespace pc

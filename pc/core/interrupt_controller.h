@@ -10,7 +10,7 @@
 
 #include "pc/core/devices.h"
 #include "pc/core/memory.h"
-#include "pc/program_interface/registers.h"
+#include "pc/core/registers.h"
 
 namespace pc {
 

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "pc/dos/dos.h"
-#include "pc/vga/vga.h"
-
 namespace pc {
 namespace {
 
@@ -212,7 +209,7 @@ RunResult Machine::Run(ProgramEntry entry) {
   running_ = true;
   bool exited = false;
   try {
-    if (dos_ != nullptr) dos_->StartProgram();
+    if (operating_system_ != nullptr) operating_system_->StartProgram();
     entry();
     // A program that returns from its entry ends as its runtime would: DOS exit with code 0.
     Registers registers;
@@ -239,13 +236,12 @@ void Machine::ShowOneMoreFrame() {
   // A PC's display goes on showing what the program left on screen: a whole frame drawn after
   // the exit leaves the machine (the one being drawn at the exit may show only part of it). A
   // host may still stop it.
-  if (vga_ == nullptr) return;
-  const bool display_in_progress =
-      vga_->line_start_ps(vga_->frame_timing().display_lines) > now_ps_;
-  const std::uint64_t wanted = vga_->frames_finished() + (display_in_progress ? 2 : 1);
+  if (display_ == nullptr) return;
+  const std::uint64_t wanted =
+      display_->frames_finished() + (display_->DisplayInProgressAt(now_ps_) ? 2 : 1);
   const Picoseconds give_up_ps = now_ps_ + kPicosecondsPerSecond;  // a display that shows none
   try {
-    while (vga_->frames_finished() < wanted && now_ps_ < give_up_ps) IdleUntilNextEvent();
+    while (display_->frames_finished() < wanted && now_ps_ < give_up_ps) IdleUntilNextEvent();
   } catch (const RunStopped&) {
   } catch (const MachineFault&) {
     // What runs after the exit is the firmware's; the program's result stands.

@@ -14,16 +14,13 @@
 #include "pc/core/keyboard_controller.h"
 #include "pc/core/memory.h"
 #include "pc/core/observer.h"
+#include "pc/core/operating_system.h"
 #include "pc/core/port_bus.h"
 #include "pc/core/profile.h"
 #include "pc/core/time.h"
 #include "pc/core/timer.h"
 
 namespace pc {
-
-class Vga;
-class AdlibCard;
-class Dos;
 
 // Costs in machine time of what the program does to the machine.
 inline constexpr Picoseconds kPortAccessTime = Microseconds(1);  // about one ISA bus cycle
@@ -132,12 +129,19 @@ class Machine : public Scheduler {
     components_.push_back(std::move(component));
     return raw;
   }
-  Vga* vga() const { return vga_; }
-  AdlibCard* adlib() const { return adlib_; }
-  Dos* dos() const { return dos_; }
-  void set_vga(Vga* vga) { vga_ = vga; }
-  void set_adlib(AdlibCard* adlib) { adlib_ = adlib; }
-  void set_dos(Dos* dos) { dos_ = dos; }
+  // The attached component of type T, if any: for hosts and tests that look into a device. The
+  // machine itself reaches its parts only through the interfaces of devices.h.
+  template <class T>
+  T* FindComponent() const {
+    for (const auto& component : components_)
+      if (T* found = dynamic_cast<T*>(component.get())) return found;
+    return nullptr;
+  }
+  // The display adapter and the operating system name themselves as they attach (nullptr as
+  // they go).
+  void set_display(Display* display) { display_ = display; }
+  void set_operating_system(OperatingSystem* system) { operating_system_ = system; }
+  OperatingSystem* operating_system() const { return operating_system_; }
 
   // --- Hosts ---
   void set_observer(MachineObserver* observer) { observer_ = observer; }
@@ -201,9 +205,8 @@ class Machine : public Scheduler {
   };
   std::vector<Timed> timed_;
   std::vector<std::unique_ptr<Component>> components_;
-  Vga* vga_ = nullptr;
-  AdlibCard* adlib_ = nullptr;
-  Dos* dos_ = nullptr;
+  Display* display_ = nullptr;
+  OperatingSystem* operating_system_ = nullptr;
   MachineObserver* observer_ = nullptr;
 };
 

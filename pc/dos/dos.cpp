@@ -15,9 +15,11 @@ Dos::Dos(Machine& machine) : machine_(machine), directory_(machine.profile().dos
   machine_.interrupts().RegisterCode(kDosEntry,
                                      [this](Registers& registers) { Service(registers); });
   machine_.interrupts().SetVector(0x21, kDosEntry);
+  machine_.set_operating_system(this);
 }
 
 Dos::~Dos() {
+  machine_.set_operating_system(nullptr);
   CloseAllFiles();
   for (auto& [block, size] : heap_blocks_) std::free(block);
 }

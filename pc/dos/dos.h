@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "pc/core/devices.h"
+#include "pc/core/operating_system.h"
+#include "pc/core/registers.h"
 #include "pc/dos/dos_directory.h"
-#include "pc/program_interface/interrupts.h"
-#include "pc/program_interface/registers.h"
 
 namespace pc {
 
@@ -47,7 +47,7 @@ inline constexpr Picoseconds kDosServiceTime = Microseconds(50);
 //   dos.cpp            int 21h's dispatch, program start, run-time error and exit
 //   dos_files.cpp      the file services: find first and next, open, read, close
 //   program_image.cpp  the program's image: code addresses, data segment, heap
-class Dos : public Component {
+class Dos : public Component, public OperatingSystem {
  public:
   static constexpr int kFirstFileHandle = 5;
   static constexpr int kFileHandleCount = 20;
@@ -55,14 +55,12 @@ class Dos : public Component {
   explicit Dos(Machine& machine);
   ~Dos() override;
 
-  // What the loader does before the program's first instruction.
-  void StartProgram();
-
-  FarPointer PlaceData(std::span<const std::uint8_t> data);
-  FarPointer ReserveData(std::size_t size);
-  FarPointer CodeAddress(ProgramRoutine routine);
-  std::uint8_t* GetMem(std::size_t size);
-  void FreeMem(std::uint8_t* block, std::size_t size);
+  void StartProgram() override;
+  FarPointer PlaceData(std::span<const std::uint8_t> data) override;
+  FarPointer ReserveData(std::size_t size) override;
+  FarPointer CodeAddress(ProgramRoutine routine) override;
+  std::uint8_t* GetMem(std::size_t size) override;
+  void FreeMem(std::uint8_t* block, std::size_t size) override;
   std::size_t heap_bytes_in_use() const { return heap_in_use_; }
   int open_file_count() const;
 

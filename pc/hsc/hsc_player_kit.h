@@ -15,8 +15,9 @@
 #include <memory>
 
 #include "pc/core/devices.h"
+#include "pc/core/registers.h"
 #include "pc/hsc/port_opl.h"
-#include "pc/program_interface/registers.h"
+#include "pc/program_interface/player_kit.h"
 
 class ChscPlayer;
 
@@ -24,8 +25,7 @@ namespace pc {
 
 class Machine;
 
-// In the program's code area, after the slots of its own routines.
-inline constexpr FarPointer kPlayerKitEntry{0x0800, 0x1100};
+// Beside the kit's entry (kPlayerKitEntry) in the program's code area.
 inline constexpr FarPointer kPlayerKitTickHandler{0x0800, 0x1110};
 
 class HscPlayerKit : public Component {

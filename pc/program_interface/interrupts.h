@@ -3,7 +3,7 @@
 // table; and the addresses of its own routines, so that a vector can point at one.
 #pragma once
 
-#include "pc/program_interface/registers.h"
+#include "pc/core/registers.h"
 
 namespace pc {
 
@@ -13,8 +13,6 @@ void CallInterrupt(int number, Registers& registers);
 FarPointer GetInterruptVector(int number);
 void SetInterruptVector(int number, FarPointer address);
 
-// A routine of the program that an interrupt may enter.
-using ProgramRoutine = void (*)(Registers& registers);
 // The code address of `routine`; the same routine always has the same address.
 FarPointer CodeAddress(ProgramRoutine routine);
 

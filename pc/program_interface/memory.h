@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "pc/program_interface/registers.h"
+#include "pc/core/registers.h"
 
 namespace pc {
 

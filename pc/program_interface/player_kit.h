@@ -3,9 +3,12 @@
 // code in AH and its arguments in the other registers.
 #pragma once
 
-#include "pc/program_interface/registers.h"
+#include "pc/core/registers.h"
 
 namespace pc {
+
+// Where the kit's entry is linked, in the program's code area after the slots of its own routines.
+inline constexpr FarPointer kPlayerKitEntry{0x0800, 0x1100};
 
 void CallPlayerKit(Registers& registers);
 

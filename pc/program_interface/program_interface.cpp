@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The program's instructions, carried out on the current machine.
 #include "pc/core/machine.h"
-#include "pc/dos/dos.h"
 #include "pc/program_interface/delay.h"
 #include "pc/program_interface/heap.h"
 #include "pc/program_interface/interrupts.h"
 #include "pc/program_interface/memory.h"
+#include "pc/program_interface/player_kit.h"
 #include "pc/program_interface/ports.h"
 
 namespace pc {
 namespace {
 
-Dos& CurrentDos() {
-  Dos* dos = CurrentMachine().dos();
+OperatingSystem& CurrentDos() {
+  OperatingSystem* dos = CurrentMachine().operating_system();
   if (dos == nullptr) throw MachineFault("the machine has no DOS");
   return *dos;
 }
@@ -83,6 +83,10 @@ FarPointer CodeAddress(ProgramRoutine routine) {
 void RunDelayLoop(std::uint32_t iterations) {
   CurrentMachine().Advance(static_cast<Picoseconds>(iterations) * kDelayLoopIterationNanoseconds *
                            1000);
+}
+
+void CallPlayerKit(Registers& registers) {
+  CurrentMachine().CallFar(kPlayerKitEntry, registers);
 }
 
 std::uint8_t* GetMem(std::size_t size) {

@@ -29,9 +29,11 @@ Vga::Vga(Machine& machine) : machine_(machine) {
   ConfigureMemory();
   StartFrame(machine_.now_ps());
   machine_.AddTimedDevice(this);
+  machine_.set_display(this);
 }
 
 Vga::~Vga() {
+  machine_.set_display(nullptr);
   machine_.memory().AttachVideoMemory(nullptr);
   machine_.ports().Release(0x3B4, 0x3B5);
   machine_.ports().Release(0x3BA, 0x3BA);

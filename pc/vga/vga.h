@@ -42,7 +42,11 @@ class Machine;
 //   vga.cpp        the beam's frame: events, drawing lines, finishing frames; memory stores
 //   vga_ports.cpp  the ports: index/data pairs, attribute flip-flop, CRTC protection, status
 //   vga_state.cpp  the state for dumps: plane bytes and registers as JSON
-class Vga : public Component, public PortDevice, public TimedDevice, public VideoMemory {
+class Vga : public Component,
+            public PortDevice,
+            public TimedDevice,
+            public VideoMemory,
+            public Display {
  public:
   // Claims the ports and the video window; the registers start as the power-on self test leaves
   // them (those of mode 3), the DAC black and the planes clear.
@@ -78,7 +82,10 @@ class Vga : public Component, public PortDevice, public TimedDevice, public Vide
   Picoseconds frame_start_ps() const { return beam_.frame_start_ps(); }
   // When scan line `line` of the current frame begins (`lines_per_frame`: the next frame).
   Picoseconds line_start_ps(int line) const { return beam_.LineStartPs(line); }
-  std::uint64_t frames_finished() const { return frames_finished_; }
+  std::uint64_t frames_finished() const override { return frames_finished_; }
+  bool DisplayInProgressAt(Picoseconds time_ps) const override {
+    return line_start_ps(frame_timing().display_lines) > time_ps;
+  }
 
   // The last finished frame; empty before the first.
   const Frame& last_frame() const { return frames_.last_frame(); }

@@ -19,8 +19,8 @@
 #include <string>
 
 #include "pc/core/devices.h"
+#include "pc/core/registers.h"
 #include "pc/core/time.h"
-#include "pc/program_interface/registers.h"
 #include "pc/vga/mode_tables.h"
 
 namespace pc {

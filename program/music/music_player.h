@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "pc/program_interface/registers.h"
+#include "pc/program_interface/memory.h"
 
 class MusicPlayer {
  public:

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pc/program_interface/registers.h"
+#include "pc/program_interface/memory.h"
 
 inline constexpr std::uint16_t kFileBufferSize = 128;
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <map>
 
 #include "host/record/command_line/video_command_line.h"
 
@@ -48,6 +49,24 @@ failing among them); 4 when the program crashed the machine.
 
 namespace {
 
+// Options that take one value: given twice, one of the two would be dropped without a word.
+bool TakesOneValue(const std::string& option) {
+  for (const char* name :
+       {"--shot-size", "--wav", "--video", "--video-size", "--video-fps", "--sheet",
+        "--sheet-every", "--out", "--machine", "--dir", "--until", "--log"}) {
+    if (option == name) return true;
+  }
+  return false;
+}
+
+// Options whose value is a path: an empty one names nothing, which would read as not asked for.
+bool TakesAPath(const std::string& option) {
+  for (const char* name : {"--wav", "--video", "--sheet", "--out", "--dir", "--log"}) {
+    if (option == name) return true;
+  }
+  return false;
+}
+
 bool ParseShotSize(const std::string& text, RecordingOptions* options) {
   const auto x = text.find('x');
   if (x == std::string::npos) return false;
@@ -73,8 +92,22 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
   RecordingOptions& options = line.recording;
   options.profile.dos_directory = std::filesystem::current_path();
   options.profile.command_name = "vornask";
+  std::map<std::string, std::string> given;  // the options that take one value, as given
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
+    if (TakesOneValue(option) && i + 1 < arguments.size()) {
+      const std::string& text = arguments[i + 1];
+      if (const auto before = given.find(option); before != given.end()) {
+        *error =
+            option + " is given twice ('" + before->second + "' and '" + text + "'): give it once";
+        return std::nullopt;
+      }
+      if (TakesAPath(option) && text.empty()) {
+        *error = option + " needs a path, not an empty one";
+        return std::nullopt;
+      }
+      given[option] = text;
+    }
     auto value = [&]() -> std::optional<std::string> {
       if (i + 1 >= arguments.size()) {
         *error = option + " needs a value";

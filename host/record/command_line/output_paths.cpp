@@ -3,13 +3,19 @@
 // would make them.
 #include "host/record/command_line/output_paths.h"
 
+#include <fcntl.h>
+#include <sys/statvfs.h>
+
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "host/record/command_line/output_overlaps.h"
 
 namespace record {
 namespace {
@@ -42,6 +48,33 @@ bool CheckFolder(const std::string& what, const fs::path& folder,
   return true;
 }
 
+// A filesystem without a free block takes no output; one with a little is found out by the
+// writes, which stop the run.
+bool CheckSpace(const std::string& what, const fs::path& folder, std::vector<std::string>* errors) {
+  struct statvfs space {};
+  if (statvfs(folder.c_str(), &space) != 0) return true;
+  const auto free_blocks = geteuid() == 0 ? space.f_bfree : space.f_bavail;
+  if (space.f_blocks > 0 && free_blocks == 0) {
+    errors->push_back(what + ": no space left in " + folder.string());
+    return false;
+  }
+  return true;
+}
+
+// A device that takes nothing (a full one) refuses even an empty write. A FIFO is left alone:
+// opening it would wait for its reader.
+bool CheckDevice(const std::string& what, const fs::path& path, std::vector<std::string>* errors) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    errors->push_back(what + ": cannot open it (" + Reason() + ")");
+    return false;
+  }
+  const bool taken = write(fd, "", 0) == 0;
+  if (!taken) errors->push_back(what + ": cannot write it (" + Reason() + ")");
+  close(fd);
+  return taken;
+}
+
 bool CheckName(const std::string& what, const fs::path& path, std::vector<std::string>* errors) {
   if (path.filename().string().size() > kLongestName) {
     errors->push_back(what + ": the name " + path.filename().string() + " is longer than " +
@@ -65,13 +98,23 @@ void CheckFile(const std::string& option, const fs::path& path, bool regular_onl
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   if (!CheckFolder(what, folder, errors)) return;
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return;  // a new file
+  if (stat(path.c_str(), &status) != 0) {  // a new file
+    CheckSpace(what, folder, errors);
+    return;
+  }
   if (S_ISDIR(status.st_mode) || (regular_only && !S_ISREG(status.st_mode))) {
     errors->push_back(what + ": not a regular file");
     return;
   }
-  if (!replaced && access(path.c_str(), W_OK) != 0)
+  if (!replaced && access(path.c_str(), W_OK) != 0) {
     errors->push_back(what + ": cannot write it (" + Reason() + ")");
+    return;
+  }
+  if (S_ISCHR(status.st_mode)) {
+    CheckDevice(what, path, errors);
+  } else if (S_ISREG(status.st_mode)) {
+    CheckSpace(what, folder, errors);
+  }
 }
 
 void CheckOutFolder(const RecordingOptions& options, std::vector<std::string>* errors) {
@@ -84,7 +127,7 @@ void CheckOutFolder(const RecordingOptions& options, std::vector<std::string>* e
   std::error_code ignored;
   while (!existing.empty() && !fs::exists(existing, ignored)) existing = existing.parent_path();
   if (existing.empty()) existing = ".";
-  if (!CheckFolder(what, existing, errors)) return;
+  if (!CheckFolder(what, existing, errors) || !CheckSpace(what, existing, errors)) return;
   // The longest names the run makes there.
   std::string size;
   if (options.shot_width > 0)
@@ -116,11 +159,17 @@ void CheckMoments(const std::string& option, const std::vector<host::Moment>& mo
 }  // namespace
 
 std::vector<std::string> CheckOutputPaths(const RecordingOptions& options) {
-  std::vector<std::string> errors;
+  std::vector<std::string> errors = FindOverlappingOutputs(options);
   CheckFile("--wav", options.wav_path, true, false, &errors);
   CheckFile("--log", options.log_path, false, false, &errors);
   CheckFile("--video", options.video.path, true, true, &errors);
   CheckFile("--sheet", options.sheet.path, true, true, &errors);
+  if (!options.video.path.empty()) {
+    // The video is made in a scratch folder first.
+    const char* scratch = std::getenv("TMPDIR");
+    CheckSpace("--video (its scratch folder, TMPDIR)", scratch && *scratch ? scratch : "/tmp",
+               &errors);
+  }
   CheckOutFolder(options, &errors);
   CheckMoments("--shot", options.shots, options, &errors);
   CheckMoments("--dump", options.dumps, options, &errors);

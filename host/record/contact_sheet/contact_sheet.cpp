@@ -92,8 +92,15 @@ bool ContactSheet::Finish(pc::Picoseconds end_ps, std::string* error) {
   int height = 0;
   const std::vector<std::uint8_t> sheet = Compose(&width, &height);
   std::string reason;
-  if (!image::WriteRgbPng(output_.staging_path().string(), width, height, sheet, &reason) ||
-      !output_.Commit(&reason)) {
+  if (!image::WriteRgbPng(output_.staging_path().string(), width, height, sheet, &reason)) {
+    // Named as the user knows it, not by its staging name; nothing is left under either.
+    const std::string staged = output_.staging_path().string();
+    if (const auto at = reason.find(staged); at != std::string::npos)
+      reason.replace(at, staged.size(), options_.path.string());
+    *error = reason;
+    return false;
+  }
+  if (!output_.Commit(&reason)) {
     *error = "cannot make the contact sheet: " + reason;
     return false;
   }

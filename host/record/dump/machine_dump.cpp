@@ -3,9 +3,10 @@
 #include "host/record/dump/machine_dump.h"
 
 #include <cstdio>
-#include <fstream>
+#include <span>
 #include <vector>
 
+#include "host/common/output_file.h"
 #include "host/record/dump/vga_state.h"
 
 namespace record {
@@ -13,14 +14,10 @@ namespace {
 
 bool WriteFile(const std::filesystem::path& path, const void* data, std::size_t size,
                std::string* error) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  file.close();
-  if (!file) {
-    *error = "cannot write " + path.string();
-    return false;
-  }
-  return true;
+  host::OutputFile file;
+  if (!file.Open(path.string(), error)) return false;
+  file.Append(std::span(static_cast<const std::uint8_t*>(data), size));
+  return file.Close(error);
 }
 
 }  // namespace
@@ -28,7 +25,7 @@ bool WriteFile(const std::filesystem::path& path, const void* data, std::size_t 
 bool WriteMachineDump(pc::Machine& machine, std::uint64_t frames,
                       const std::filesystem::path& folder, std::string* error) {
   std::error_code code;
-  std::filesystem::create_directories(folder, code);
+  const bool made_folder = std::filesystem::create_directories(folder, code);
   if (code) {
     *error = "cannot create " + folder.string() + ": " + code.message();
     return false;
@@ -42,12 +39,24 @@ bool WriteMachineDump(pc::Machine& machine, std::uint64_t frames,
   const std::string vga = DescribeVgaRegisters(machine);
   if (!vga.empty()) json += ",\n  \"vga\": " + vga;
   json += "\n}\n";
-  if (!WriteFile(folder / "window.bin", window.data(), window.size(), error)) return false;
-  if (!WriteFile(folder / "bda.bin", bda, 256, error)) return false;
-  if (!WriteFile(folder / "state.json", json.data(), json.size(), error)) return false;
   const std::vector<std::uint8_t> vram = ReadVideoPlanes(machine);
-  if (!vram.empty() && !WriteFile(folder / "vram.bin", vram.data(), vram.size(), error))
+  struct Part {
+    const char* name;
+    const void* data;
+    std::size_t size;
+  };
+  const Part parts[] = {{"window.bin", window.data(), window.size()},
+                        {"bda.bin", bda, 256},
+                        {"state.json", json.data(), json.size()},
+                        {"vram.bin", vram.data(), vram.size()}};
+  for (const Part& part : parts) {
+    if (part.size == 0) continue;  // no VGA, no planes
+    if (WriteFile(folder / part.name, part.data, part.size, error)) continue;
+    // Half a dump is no dump: its files go, and its folder when this made it.
+    for (const Part& written : parts) std::filesystem::remove(folder / written.name, code);
+    if (made_folder) std::filesystem::remove(folder, code);
     return false;
+  }
   return true;
 }
 

@@ -8,7 +8,7 @@ namespace record {
 
 std::vector<std::uint8_t> ReadVideoWindow(pc::Machine& machine) {
   std::vector<std::uint8_t> window(0x20000);
-  const pc::Vga* vga = machine.vga();
+  const pc::Vga* vga = machine.FindComponent<pc::Vga>();
   for (std::uint32_t i = 0; i < window.size(); ++i) {
     window[i] = vga ? vga->PeekVideoMemory(i) : machine.memory().ram()[0xA0000 + i];
   }
@@ -16,11 +16,13 @@ std::vector<std::uint8_t> ReadVideoWindow(pc::Machine& machine) {
 }
 
 std::vector<std::uint8_t> ReadVideoPlanes(pc::Machine& machine) {
-  return machine.vga() ? machine.vga()->PlaneBytes() : std::vector<std::uint8_t>{};
+  const pc::Vga* vga = machine.FindComponent<pc::Vga>();
+  return vga ? vga->PlaneBytes() : std::vector<std::uint8_t>{};
 }
 
 std::string DescribeVgaRegisters(pc::Machine& machine) {
-  return machine.vga() ? machine.vga()->RegistersJson() : std::string{};
+  const pc::Vga* vga = machine.FindComponent<pc::Vga>();
+  return vga ? vga->RegistersJson() : std::string{};
 }
 
 }  // namespace record

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 extern char** environ;
 
@@ -20,12 +20,14 @@ namespace {
 // A frame is megabytes; a larger pipe lets the child take one in fewer turns.
 constexpr int kPipeBytes = 1 << 20;
 constexpr std::size_t kLongestMessage = 300;
+// Of the child's messages, the end is kept: enough for its last lines.
+constexpr std::size_t kKeptMessageBytes = 16 * 1024;
 
-std::string LastLineOf(const std::filesystem::path& path) {
-  std::ifstream file(path);
+std::string LastLineOf(const std::string& messages) {
+  std::istringstream text(messages);
   std::string line;
   std::string last;
-  while (std::getline(file, line)) {
+  while (std::getline(text, line)) {
     const auto end = line.find_last_not_of(" \r\t");
     if (end != std::string::npos) last = line.substr(0, end + 1);
   }
@@ -33,15 +35,14 @@ std::string LastLineOf(const std::filesystem::path& path) {
   return last;
 }
 
-std::string DescribeEnd(const std::string& program, int status,
-                        const std::filesystem::path& log_path) {
+std::string DescribeEnd(const std::string& program, int status, const std::string& messages) {
   std::string text = program + " failed";
   if (WIFEXITED(status)) {
     text += " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
   } else if (WIFSIGNALED(status)) {
     text += " (ended by signal " + std::to_string(WTERMSIG(status)) + ")";
   }
-  const std::string message = LastLineOf(log_path);
+  const std::string message = LastLineOf(messages);
   if (!message.empty()) text += ": " + message;
   return text;
 }
@@ -65,6 +66,19 @@ class SpawnSetup {
 
 }  // namespace
 
+// Reads `fd` to its end into `kept`, keeping only its last bytes.
+void ReadMessages(int fd, std::string* kept) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    kept->append(buffer, static_cast<std::size_t>(count));
+    if (kept->size() > 2 * kKeptMessageBytes) kept->erase(0, kept->size() - kKeptMessageBytes);
+  }
+  close(fd);
+}
+
 FfmpegProcess::~FfmpegProcess() {
   CloseInput();
   if (pid_ > 0) {
@@ -73,6 +87,11 @@ FfmpegProcess::~FfmpegProcess() {
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
   }
+  JoinMessages();
+}
+
+void FfmpegProcess::JoinMessages() {
+  if (message_reader_.joinable()) message_reader_.join();
 }
 
 void FfmpegProcess::CloseInput() {
@@ -82,20 +101,21 @@ void FfmpegProcess::CloseInput() {
 
 bool FfmpegProcess::Start(const FfmpegLaunch& launch, std::string* error) {
   program_ = launch.program;
-  log_path_ = launch.log_path;
   // A child that stops reading must show as a failed write here, not end this process; the
   // child itself gets the default back.
   std::signal(SIGPIPE, SIG_IGN);
 
-  const int log_fd = open(launch.log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (log_fd < 0) {
-    *error = "cannot create " + launch.log_path.string() + ": " + std::strerror(errno);
+  int message_fds[2] = {-1, -1};
+  if (pipe2(message_fds, O_CLOEXEC) != 0) {
+    *error = std::string("cannot make a pipe: ") + std::strerror(errno);
     return false;
   }
+  const int log_fd = message_fds[1];
   int pipe_fds[2] = {-1, -1};
   if (launch.feed_standard_input) {
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
       *error = std::string("cannot make a pipe: ") + std::strerror(errno);
+      close(message_fds[0]);
       close(log_fd);
       return false;
     }
@@ -131,6 +151,7 @@ bool FfmpegProcess::Start(const FfmpegLaunch& launch, std::string* error) {
   close(log_fd);
   if (launch.feed_standard_input) close(pipe_fds[0]);
   if (spawn_error != 0) {
+    close(message_fds[0]);
     pid_ = -1;
     if (launch.feed_standard_input) close(pipe_fds[1]);
     if (spawn_error == ENOENT) {
@@ -141,6 +162,8 @@ bool FfmpegProcess::Start(const FfmpegLaunch& launch, std::string* error) {
     return false;
   }
   input_fd_ = launch.feed_standard_input ? pipe_fds[1] : -1;
+  messages_.clear();
+  message_reader_ = std::thread(ReadMessages, message_fds[0], &messages_);
   return true;
 }
 
@@ -169,12 +192,13 @@ bool FfmpegProcess::Finish(std::string* error) {
   while ((waited = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
   }
   pid_ = -1;
+  JoinMessages();  // its standard error has closed with it (or with its children)
   if (waited < 0) {
     *error = "cannot wait for " + program_ + ": " + std::strerror(errno);
     return false;
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  *error = DescribeEnd(program_, status, log_path_);
+  *error = DescribeEnd(program_, status, messages_);
   return false;
 }
 

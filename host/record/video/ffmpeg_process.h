@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A child ffmpeg started from an argument vector (never through a shell), optionally fed
-// through a pipe on its standard input, with its messages kept in a log file.
+// through a pipe on its standard input, with its messages kept in memory (a scratch folder on a
+// full disk could not keep them).
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace record {
@@ -17,7 +18,6 @@ struct FfmpegLaunch {
   std::string program = "ffmpeg";      // looked up on PATH
   std::vector<std::string> arguments;  // after the program's name
   bool feed_standard_input = false;    // otherwise its input is /dev/null
-  std::filesystem::path log_path;      // where its standard error goes
 };
 
 class FfmpegProcess {
@@ -37,11 +37,16 @@ class FfmpegProcess {
 
  private:
   void CloseInput();
+  // Waits for the reader of its messages, which ends with the child's standard error.
+  void JoinMessages();
 
   std::string program_;
-  std::filesystem::path log_path_;
   pid_t pid_ = -1;
   int input_fd_ = -1;
+  // The end of what it wrote on standard error, read on a thread of its own so that the child
+  // never waits on a full pipe.
+  std::thread message_reader_;
+  std::string messages_;
 };
 
 // Runs a program to its end with the given arguments; false with a message unless it exits

@@ -47,12 +47,10 @@ bool VideoWriter::Start(std::string* error) {
   picture.arguments =
       PictureArguments(container_, coding, scratch_.path() / PictureFileName(container_));
   picture.feed_standard_input = true;
-  picture.log_path = scratch_.path() / "picture.log";
   FfmpegLaunch sound;
   sound.arguments = SoundArguments(container_, static_cast<int>(pc::kOplSampleRateHz),
                                    scratch_.path() / SoundFileName(container_));
   sound.feed_standard_input = true;
-  sound.log_path = scratch_.path() / "sound.log";
   if (!picture_encoder_.Start(picture, &reason) || !sound_encoder_.Start(sound, &reason)) {
     *error = Failed(reason);
     return false;
@@ -143,8 +141,8 @@ bool VideoWriter::Finish(pc::Picoseconds end_ps, std::string* error) {
   SendSound();
 
   std::string reason;
-  for (auto [encoder, failed] :
-       {std::pair{&picture_encoder_, picture_failed_}, std::pair{&sound_encoder_, sound_failed_}}) {
+  for (auto [encoder, failed] : {std::pair{&picture_encoder_, picture_failed_.load()},
+                                 std::pair{&sound_encoder_, sound_failed_}}) {
     const bool finished = encoder->Finish(&reason);
     if (finished && failed) reason = "ffmpeg stopped taking its input before the end";
     if (!finished || failed) {
@@ -160,7 +158,6 @@ bool VideoWriter::Finish(pc::Picoseconds end_ps, std::string* error) {
   coding.lossless = options_.lossless;
   mux.arguments = MuxArguments(container_, coding, scratch_.path() / PictureFileName(container_),
                                scratch_.path() / SoundFileName(container_), output_.staging_path());
-  mux.log_path = scratch_.path() / "mux.log";
   if (!RunFfmpeg(mux, &reason) || !output_.Commit(&reason)) {
     *error = Failed(reason);
     return false;

@@ -7,6 +7,7 @@
 // appears under its name only when it is complete.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -46,6 +47,8 @@ class VideoWriter {
   bool Start(std::string* error);
   void OnFrame(const pc::Frame& frame);
   void OnSamples(std::span<const std::int16_t> samples);
+  // True once an encoder stopped taking its input (its disk is full, say): Finish says why.
+  bool failed() const { return picture_failed_.load(std::memory_order_relaxed) || sound_failed_; }
   // Ends the picture and the sound at `end_ps`, muxes them and puts the file in place.
   bool Finish(pc::Picoseconds end_ps, std::string* error);
 
@@ -79,7 +82,7 @@ class VideoWriter {
   std::int64_t last_sent_us_ = -1;
   std::vector<std::uint8_t> sound_bytes_;  // samples not yet sent, little-endian
   std::uint64_t samples_ = 0;
-  bool picture_failed_ = false;
+  std::atomic<bool> picture_failed_ = false;
   bool sound_failed_ = false;
   VideoProgress progress_;
 };

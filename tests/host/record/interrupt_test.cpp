@@ -5,12 +5,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -103,6 +105,101 @@ TEST(InterruptTest, ASignalLeavesAWholeShorterVideoAndWavAndNothingElse) {
     EXPECT_EQ(names, (std::set<std::string>{"run.mp4", "run.wav"}));
     EXPECT_TRUE(fs::is_empty(tmp));
   }
+}
+
+// A stand-in ffmpeg that sends the recorder (its parent) SIGTERM as the mux begins, then is the
+// real one.
+std::map<std::string, std::string> FfmpegSignallingAtTheMux(const fs::path& folder) {
+  const ToolRun which = RunTool({"sh", "-c", "command -v ffmpeg"}, folder);
+  const std::string real = which.standard_output.substr(0, which.standard_output.find('\n'));
+  const fs::path bin = folder / "bin";
+  fs::create_directories(bin);
+  const std::string signal_at = "*pipe:0*) ;; *) kill -TERM $PPID;;";
+  std::ofstream(bin / "ffmpeg") << "#!/bin/sh\ncase \"$*\" in " << signal_at << " esac\nexec "
+                                << real << " \"$@\"\n";
+  fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+  return {{"PATH", bin.string() + ":/usr/bin:/bin"}};
+}
+
+TEST(InterruptTest, ASignalDuringTheMuxEndsWith143AndTheWholeVideo) {
+  TestScratch scratch;
+  if (!HaveFfmpeg(scratch.path())) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+  fs::create_directories(scratch / "tmp");
+  auto environment = FfmpegSignallingAtTheMux(scratch.path());
+  environment["TMPDIR"] = (scratch / "tmp").string();
+  const ToolRun run = RunTool(
+      {RecorderPath().string(), "--video", (scratch / "run.mkv").string(), "--until", "1.5"},
+      scratch.path(), environment);
+  EXPECT_EQ(run.exit_status, 143) << run.standard_error;
+  EXPECT_EQ(run.standard_output.rfind("interrupted after ", 0), 0u) << run.standard_output;
+  // The signal came once the run was over: the video is all of it.
+  const VideoProbe probe(scratch / "run.mkv", scratch.path());
+  EXPECT_NEAR(probe.Duration(), 1.5, 0.05);
+  EXPECT_TRUE(fs::is_empty(scratch / "tmp"));
+}
+
+// The log is a FIFO, whose opening waits for its reader: the signal comes while the outputs are
+// being opened, before any machine time, and the run then goes on to stop at its first step.
+TEST(InterruptTest, ASignalBeforeTheFirstFrameSaysSoAndLeavesNoVideo) {
+  TestScratch scratch;
+  if (!HaveFfmpeg(scratch.path())) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+  const fs::path out = scratch / "out";
+  const fs::path tmp = scratch / "tmp";
+  fs::create_directories(out);
+  fs::create_directories(tmp);
+  const fs::path fifo = scratch / "log";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::string> arguments = {RecorderPath().string(),
+                                        "--video",
+                                        (out / "run.mp4").string(),
+                                        "--wav",
+                                        (out / "run.wav").string(),
+                                        "--log",
+                                        fifo.string(),
+                                        "--until",
+                                        "30"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const std::string tmpdir = "TMPDIR=" + tmp.string();
+  std::vector<char*> variables;
+  for (char** entry = environ; *entry; ++entry) {
+    if (std::string(*entry).rfind("TMPDIR=", 0) != 0) variables.push_back(*entry);
+  }
+  variables.push_back(const_cast<char*>(tmpdir.c_str()));
+  variables.push_back(nullptr);
+  const fs::path output = scratch / "output.txt";
+  const fs::path errors = scratch / "errors.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), variables.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // The video's scratch folder is made before the log is opened.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (fs::is_empty(tmp) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  kill(pid, SIGTERM);
+  const std::string log = ReadWhole(fifo);  // lets it go on, to the end of its log
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 143);
+  EXPECT_EQ(ReadWhole(output).rfind("interrupted after 0 frames", 0), 0u) << ReadWhole(output);
+  const std::string said = ReadWhole(errors);
+  EXPECT_NE(said.find("no video: the run stopped before its first frame was made"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("ffmpeg"), std::string::npos) << said;
+  // The WAV is whole: its header and no sound.
+  EXPECT_EQ(fs::file_size(out / "run.wav"), 80u);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, std::set<std::string>{"run.wav"});
+  EXPECT_TRUE(fs::is_empty(tmp));
 }
 
 }  // namespace

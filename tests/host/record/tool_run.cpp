@@ -76,6 +76,20 @@ ToolRun RunTool(const std::vector<std::string>& argv, const std::filesystem::pat
   return run;
 }
 
+ToolRun RunToolWithFileSizeLimit(const std::vector<std::string>& argv,
+                                 const std::filesystem::path& scratch,
+                                 std::uint64_t file_size_limit,
+                                 const std::map<std::string, std::string>& environment) {
+  // A shell between sets the limit and the ignored signal, which the program then inherits.
+  std::vector<std::string> wrapped = {"/bin/sh", "-c",
+                                      "trap '' XFSZ; ulimit -f " +
+                                          std::to_string((file_size_limit + 511) / 512) +
+                                          " || exit 125; exec \"$@\"",
+                                      "sh"};
+  wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+  return RunTool(wrapped, scratch, environment);
+}
+
 std::filesystem::path RecorderPath() {
   return std::filesystem::path(VORNASK_BINARY_DIR) / "host/record/vornask-record";
 }

@@ -3,6 +3,7 @@
 // what it printed.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -19,6 +20,13 @@ struct ToolRun {
 // `environment` entries replace or add variables of this process's environment for the child.
 ToolRun RunTool(const std::vector<std::string>& argv, const std::filesystem::path& scratch,
                 const std::map<std::string, std::string>& environment = {});
+
+// As RunTool, with the child's files limited to `file_size_limit` bytes each (RLIMIT_FSIZE) and
+// SIGXFSZ ignored, so that a write past it fails as on a full disk.
+ToolRun RunToolWithFileSizeLimit(const std::vector<std::string>& argv,
+                                 const std::filesystem::path& scratch,
+                                 std::uint64_t file_size_limit,
+                                 const std::map<std::string, std::string>& environment = {});
 
 // The recorder as built, and whether ffmpeg and ffprobe are at hand.
 std::filesystem::path RecorderPath();

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "pc/program_interface/registers.h"
+#include "pc/core/registers.h"
 
 namespace {
 

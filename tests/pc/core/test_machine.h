@@ -19,7 +19,7 @@ inline constexpr std::uint16_t kUnclaimedPort = 0x0210;
 inline std::unique_ptr<pc::Machine> BuildCoreMachine(const pc::MachineProfile& profile = {}) {
   auto machine = std::make_unique<pc::Machine>(profile);
   machine->Attach(std::make_unique<pc::Bios>(*machine));
-  machine->set_dos(machine->Attach(std::make_unique<pc::Dos>(*machine)));
+  machine->Attach(std::make_unique<pc::Dos>(*machine));
   return machine;
 }
 

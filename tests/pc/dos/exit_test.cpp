@@ -124,7 +124,7 @@ TEST_F(ExitFilesTest, ClosesFilesLeftOpen) {
     ExitWith(0);
   });
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(machine_->dos()->open_file_count(), 0);
+  EXPECT_EQ(machine_->FindComponent<pc::Dos>()->open_file_count(), 0);
 }
 
 bool got_last_block = false;

@@ -124,7 +124,7 @@ TEST_F(FileTest, AccessModesThatWouldWriteAreRefused) {
     EXPECT_TRUE(registers.carry);
     EXPECT_EQ(registers.ax, pc::kAccessDenied);
   }
-  EXPECT_EQ(machine_->dos()->open_file_count(), 0);
+  EXPECT_EQ(machine_->FindComponent<pc::Dos>()->open_file_count(), 0);
   EXPECT_EQ(pc_test::ReadHostFile(HostPath("KEEP.TXT")), "unchanged");
 
   // Read access with a sharing mode is still reading.
@@ -160,7 +160,7 @@ TEST_P(OpenFailureTest, GivesNoHandle) {
   if (GetParam().error) {
     EXPECT_EQ(registers.ax, *GetParam().error);
   }
-  EXPECT_EQ(machine_->dos()->open_file_count(), 0);
+  EXPECT_EQ(machine_->FindComponent<pc::Dos>()->open_file_count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OpenFailureTest,

@@ -19,7 +19,6 @@ class VgaRig {
  public:
   VgaRig() : machine_(MachineProfile{}) {
     vga_ = machine_.Attach(std::make_unique<Vga>(machine_));
-    machine_.set_vga(vga_);
     machine_.DisableInterrupts();  // no BIOS here to take the timer's ticks
   }
 

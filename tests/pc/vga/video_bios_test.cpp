@@ -24,7 +24,7 @@ class VideoBiosTest : public ::testing::Test {
     profile.dos_directory = std::filesystem::temp_directory_path() / "vornask";
     profile.command_name = "vornask";
     machine_ = BuildMachine(profile);
-    vga_ = machine_->vga();
+    vga_ = machine_->FindComponent<pc::Vga>();
   }
 
   Registers Int10(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,

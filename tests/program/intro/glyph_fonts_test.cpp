@@ -43,11 +43,11 @@ TEST_F(GlyphFontsTest, TitleFontLoadsItsGlyphsAndABlankSpaceAsLargeAsA) {
   EXPECT_EQ(Info(' ').height, 35);
   const std::uint8_t* space = GlyphBitmaps[0];
   EXPECT_TRUE(std::all_of(space, space + 15 * 35, [](std::uint8_t pixel) { return pixel == 0; }));
-  EXPECT_EQ(machine_->dos()->heap_bytes_in_use(), 47u * 15 * 35);
+  EXPECT_EQ(machine_->FindComponent<pc::Dos>()->heap_bytes_in_use(), 47u * 15 * 35);
   FreeGlyphs();
   FreeGlyphs();  // a second call finds nothing to release
   EXPECT_EQ(LoadedCount(), 0);
-  EXPECT_EQ(machine_->dos()->heap_bytes_in_use(), 0u);
+  EXPECT_EQ(machine_->FindComponent<pc::Dos>()->heap_bytes_in_use(), 0u);
   EXPECT_EQ(Info('A').width, 15);  // sizes stay after the release
 }
 

@@ -123,8 +123,8 @@ TEST_F(IntroTest, AKeyWaitingAtTheStartEndsTheIntroAfterOneFrameAndStaysInTheBuf
   EXPECT_TRUE(KeyAvailable());
   EXPECT_EQ(ReadKeyCode(), ' ');
   EXPECT_EQ(pc::GetInterruptVector(0x1C), tick_vector);  // the music's hook is gone
-  EXPECT_EQ(machine_->dos()->heap_bytes_in_use(), 0u);   // every glyph released
-  EXPECT_EQ(machine_->memory().Read(0x449), 3);          // text mode 3
+  EXPECT_EQ(machine_->FindComponent<pc::Dos>()->heap_bytes_in_use(), 0u);  // every glyph released
+  EXPECT_EQ(machine_->memory().Read(0x449), 3);                            // text mode 3
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ struct MachineMemory {
 
   void Take(pc::Machine& machine) {
     std::memcpy(ram.data(), machine.memory().ram(), ram.size());
-    std::memcpy(cells.data(), machine.vga()->planes().cells(), cells.size() * sizeof cells[0]);
+    std::memcpy(cells.data(), machine.FindComponent<pc::Vga>()->planes().cells(),
+                cells.size() * sizeof cells[0]);
   }
   // Text memory as the CPU sees it in odd/even mode: byte o in plane o & 1 at address o & ~1.
   ORACLE std::vector<std::uint8_t> Text() const {
@@ -194,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pc::Machine& machine = reader.machine();
   pc::CurrentMachineScope scope(machine);
   machine.memory().Fill(kTextWindow, static_cast<std::uint32_t>(marked_until), 0xA5);
-  machine.dos()->StartProgram();
+  machine.FindComponent<pc::Dos>()->StartProgram();
   ClearProgramState();
   PlaceProgramData();
 

@@ -80,7 +80,7 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override {
     machine_ = pc::BuildMachine(profile_);
     scope_.emplace(*machine_);
-    machine_->dos()->StartProgram();
+    machine_->FindComponent<pc::Dos>()->StartProgram();
     ClearProgramState();
     PlaceProgramData();
   }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The handlers note the signal in a flag that the session's rounds look at.
-#include "host/window/stop_signals.h"
+// The handlers note the signal in a flag that the runs look at.
+#include "host/common/stop_signals.h"
 
 #include <signal.h>
 
-namespace window {
+namespace host {
 namespace {
 
 volatile sig_atomic_t stop_signal = 0;
@@ -28,4 +28,4 @@ int StopSignalReceived() {
   return stop_signal;
 }
 
-}  // namespace window
+}  // namespace host

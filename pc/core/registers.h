@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The register block that software interrupts and the player kit's entry take and return.
+// The CPU's register block that software interrupts and far calls take and return, a real-mode
+// address, and the program's routines that code addresses name.
 #pragma once
 
 #include <cstdint>
@@ -58,5 +59,8 @@ struct FarPointer {
   }
   bool operator==(const FarPointer&) const = default;
 };
+
+// A routine of the program that an interrupt may enter.
+using ProgramRoutine = void (*)(Registers& registers);
 
 }  // namespace pc

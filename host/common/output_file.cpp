@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Buffered writes through write(2), so that a short write tells exactly where the file stands.
+#include "host/common/output_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace host {
+namespace {
+
+// Written out once this much is waiting: large enough to cost little, small enough to find a
+// full disk soon.
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+}  // namespace
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool OutputFile::Open(const std::string& path, std::string* error) {
+  path_ = path;
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    if (error) *error = "cannot create " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  // A device that takes nothing (a full one) refuses even an empty write: found before the run.
+  if (write(fd_, "", 0) < 0) {
+    const int reason = errno;
+    close(fd_);
+    fd_ = -1;
+    if (error) *error = "cannot write " + path + ": " + std::strerror(reason);
+    return false;
+  }
+  made_ = true;
+  buffer_.reserve(kBufferBytes + 4096);
+  return true;
+}
+
+void OutputFile::Fail(int error_number, std::size_t done) {
+  if (error_number_ != 0) return;
+  error_number_ = error_number != 0 ? error_number : EIO;
+  const auto whole = std::upper_bound(piece_ends_.begin(), piece_ends_.end(), done);
+  if (whole != piece_ends_.begin()) written_ += *(whole - 1);
+  buffer_.clear();
+  piece_ends_.clear();
+  // Whatever of the failed write went in is cut away; a device or pipe cannot be cut, nor
+  // needs it.
+  [[maybe_unused]] const int cut = ftruncate(fd_, static_cast<off_t>(written_));
+}
+
+void OutputFile::Append(std::span<const std::uint8_t> piece) {
+  if (fd_ < 0 || failed()) return;
+  buffer_.insert(buffer_.end(), piece.begin(), piece.end());
+  piece_ends_.push_back(buffer_.size());
+  if (buffer_.size() >= kBufferBytes) Flush();
+}
+
+void OutputFile::Append(std::string_view piece) {
+  Append(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+}
+
+bool OutputFile::Flush() {
+  if (fd_ < 0 || failed()) return !failed();
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t count = write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      Fail(count < 0 ? errno : ENOSPC, done);
+      return false;
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  written_ += buffer_.size();
+  buffer_.clear();
+  piece_ends_.clear();
+  return true;
+}
+
+bool OutputFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count =
+        pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      if (error_number_ == 0) error_number_ = count < 0 ? errno : ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+bool OutputFile::Close(std::string* error) {
+  if (fd_ < 0) return !failed();
+  Flush();
+  if (close(fd_) != 0 && !failed()) error_number_ = errno;
+  fd_ = -1;
+  if (failed() && error) *error = FailureMessage();
+  return !failed();
+}
+
+void OutputFile::Remove() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (made_) unlink(path_.c_str());
+  made_ = false;
+}
+
+std::string OutputFile::FailureMessage() const {
+  return "cannot write " + path_ + ": " + std::strerror(error_number_);
+}
+
+}  // namespace host

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Every path a run would write, taken together: two outputs on one file (after links and ".."
+// are resolved, a hard link too) or an output on the program's own NFO would lose one of them,
+// so such a pair is refused before the run, naming both options.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/record/recording.h"
+
+namespace record {
+
+// One message for each pair of outputs that would write one file; none when all are apart.
+std::vector<std::string> FindOverlappingOutputs(const RecordingOptions& options);
+
+}  // namespace record
