@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "host/common/program_folder.h"
 #include "host/common/stop_signals.h"
-#include "host/common/version.h"
+#include "host/common/version_text.h"
 #include "host/record/command_line/options.h"
 #include "host/record/recording.h"
 #include "program/sequence/program.h"
@@ -30,9 +31,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (line->version) {
-    std::puts("vornask-record " VORNASK_VERSION);
+    std::fputs(host::VersionText("vornask-record").c_str(), stdout);
     return 0;
   }
+  // The same line as the window's: the program itself says nothing when the file is missing.
+  if (const auto notice = host::MissingNfoNotice(line->recording.profile.dos_directory))
+    std::fprintf(stderr, "vornask-record: %s\n", notice->c_str());
   const auto start = std::chrono::steady_clock::now();
   // Before any output is opened: a signal from here on shortens the outputs, never breaks them.
   host::CatchStopSignals();

@@ -5,23 +5,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/common/indexed_screenshot.h"
 #include "host/common/png_file.h"
 #include "host/common/stop_signals.h"
 #include "host/record/command_line/output_paths.h"
 #include "host/record/dump/machine_dump.h"
 #include "host/record/video/video_scaling.h"
 #include "pc/adlib/opl_timing.h"
-#include "pc/build_machine.h"
-#include "pc/vga/vga.h"
 
 namespace record {
-namespace {
-
-// A shot at time t is of the last frame finished by t; frames are kept when a shot is this near.
-constexpr pc::Picoseconds kShotLookahead = pc::Milliseconds(100);
-
-}  // namespace
-
 Recording::Recording(RecordingOptions options) : options_(std::move(options)) {}
 
 Recording::~Recording() = default;
@@ -35,7 +27,7 @@ void Recording::StopForWriteFailure(const std::string& message) {
   Fail(message);
   if (write_failed_) return;
   write_failed_ = true;
-  if (machine_) machine_->RequestStop("write failed");
+  RequestStop("write failed");
 }
 
 void Recording::CheckStreamsWrite() {
@@ -43,7 +35,7 @@ void Recording::CheckStreamsWrite() {
   // The streams' own messages come when they are closed; the run stops now.
   if (wav_.failed() || log_.failed() || (video_ && video_->failed())) {
     write_failed_ = true;
-    machine_->RequestStop("write failed");
+    RequestStop("write failed");
   }
 }
 
@@ -65,8 +57,7 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
     result.ran = false;
     return result;
   }
-  std::unique_ptr<pc::Machine> machine = pc::BuildMachine(options_.profile);
-  machine_ = machine.get();
+  pc::Machine& machine = Start(options_.profile, options_.keys);
   std::string error;
   // Every output is begun before any machine time runs, so that one that cannot be costs no
   // run; what was begun of the others then goes.
@@ -82,31 +73,25 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
     result.ran = false;
     return result;
   }
-  machine->set_logging(log_.is_open());
-  machine->set_observer(this);
-  machine->AddTimedDevice(this);
-  for (const host::ScriptedKey& key : options_.keys) {
-    if (key.at.kind == host::Moment::Kind::kTime) ScheduleKey(key, key.at.time_ps);
-    if (key.at.kind == host::Moment::Kind::kFrame && key.at.frame == 0) ScheduleKey(key, 0);
-  }
+  machine.set_logging(log_.is_open());
 
-  result.run = machine->Run(entry);
-  result.machine_time_ps = machine->now_ps();
-  result.frames = frames_;
+  result.run = HostSession::Run(entry);
+  result.machine_time_ps = machine.now_ps();
+  result.frames = frames_seen();
 
   char ended[64];
   std::snprintf(ended, sizeof ended, "%.3f s", pc::ToSeconds(result.machine_time_ps));
-  result.interrupted_by = interrupted_by_;
+  result.interrupted_by = stop_signal();
   result.write_failed = write_failed_;
   // A run stopped early, by a signal or a failed write, has no later moments; that is no
   // failure of its own.
-  const bool interrupted = interrupted_by_ != 0 || write_failed_;
+  const bool interrupted = stop_signal() != 0 || write_failed_;
   for (const host::Moment& shot : options_.shots) {
     if (shot.kind != host::Moment::Kind::kEnd) {
       if (interrupted) continue;
       Fail("no shot at " + shot.label + ": the run ended at " + ended);
-    } else if (kept_frame_) {
-      TakeShot(shot, *kept_frame_);
+    } else if (const pc::Frame* frame = newest_frame()) {
+      TakeShot(shot, *frame);
     } else {
       Fail("no frame on display at the end");
     }
@@ -129,7 +114,7 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
   }
   // Stopped before any frame, by a signal or another output's failure: a video of nothing is
   // no video. A video that failed by itself says why instead.
-  if (video_ && frames_ == 0 && !video_->failed() && (interrupted_by_ != 0 || write_failed_)) {
+  if (video_ && frames_seen() == 0 && !video_->failed() && interrupted) {
     Fail("no video: the run stopped before its first frame was made");
   } else if (video_ && !video_->Finish(result.machine_time_ps, &error)) {
     Fail(error);
@@ -138,7 +123,6 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
   video_.reset();  // its scratch folder and any partial file go now
   sheet_.reset();
   if (!log_.Close(&error)) Fail(error + " (cut after its last whole line)");
-  machine_ = nullptr;
   result.errors = errors_;
   // A signal while the outputs were being closed (the video's mux) came too late to shorten
   // them, not too late to count.
@@ -160,19 +144,7 @@ bool Recording::StartVideoAndSheet(std::string* error) {
   return true;
 }
 
-void Recording::ScheduleKey(const host::ScriptedKey& key, pc::Picoseconds at_ps) {
-  machine_->keyboard().Schedule(at_ps, key.press);
-  machine_->keyboard().Schedule(at_ps + host::kKeyHoldTime, key.release);
-}
-
-void Recording::StopIfInterrupted() {
-  if (interrupted_by_ != 0 || host::StopSignalReceived() == 0) return;
-  interrupted_by_ = host::StopSignalReceived();
-  machine_->RequestStop("interrupted");
-}
-
-pc::Picoseconds Recording::RunUntil(pc::Picoseconds now_ps) {
-  StopIfInterrupted();
+pc::Picoseconds Recording::Step(pc::Picoseconds now_ps) {
   pc::Picoseconds next_ps = pc::kNever;
   // Shots and dumps fall due at their own times; each is taken once, when its time is reached.
   auto due = [&](const host::Moment& moment) {
@@ -180,8 +152,8 @@ pc::Picoseconds Recording::RunUntil(pc::Picoseconds now_ps) {
   };
   for (auto shot = options_.shots.begin(); shot != options_.shots.end();) {
     if (due(*shot)) {
-      if (kept_frame_)
-        TakeShot(*shot, *kept_frame_);
+      if (const pc::Frame* frame = newest_frame())
+        TakeShot(*shot, *frame);
       else
         Fail("no frame on display at " + shot->label + " s");
       shot = options_.shots.erase(shot);
@@ -200,33 +172,19 @@ pc::Picoseconds Recording::RunUntil(pc::Picoseconds now_ps) {
     }
   }
   if (now_ps >= options_.until_ps) {
-    machine_->RequestStop("time limit");
+    RequestStop("time limit");
   } else {
     next_ps = std::min(next_ps, options_.until_ps);
   }
   return next_ps;
 }
 
-void Recording::OnFrame(const pc::Frame& frame) {
-  StopIfInterrupted();
+void Recording::HandleFrame(const pc::Frame& frame, bool /*changed*/) {
   // The log goes out a frame at a time, so that a disk that cannot take it is found soon.
   if (log_.is_open()) log_.Flush();
   CheckStreamsWrite();
-  ++frames_;
   if (video_) video_->OnFrame(frame);
   if (sheet_) sheet_->OnFrame(frame);
-  for (const host::ScriptedKey& key : options_.keys) {
-    // A key at frame n goes in as frame n begins, that is as frame n - 1 ends.
-    if (key.at.kind == host::Moment::Kind::kFrame && key.at.frame == frame.number + 1)
-      ScheduleKey(key, frame.time_ps);
-  }
-  bool keep =
-      std::any_of(options_.shots.begin(), options_.shots.end(), [&](const host::Moment& shot) {
-        return shot.kind == host::Moment::Kind::kEnd ||
-               (shot.kind == host::Moment::Kind::kTime &&
-                shot.time_ps < frame.time_ps + kShotLookahead);
-      });
-  if (keep) kept_frame_ = frame;
   for (auto shot = options_.shots.begin(); shot != options_.shots.end();) {
     if (shot->kind == host::Moment::Kind::kFrame && shot->frame == frame.number) {
       TakeShot(*shot, frame);
@@ -245,14 +203,13 @@ void Recording::OnFrame(const pc::Frame& frame) {
   }
 }
 
-void Recording::OnSamples(std::span<const std::int16_t> samples) {
-  StopIfInterrupted();
+void Recording::HandleSamples(std::span<const std::int16_t> samples) {
   if (!options_.wav_path.empty()) wav_.Append(samples);
   if (video_) video_->OnSamples(samples);
   CheckStreamsWrite();
 }
 
-void Recording::OnLog(std::string_view line) {
+void Recording::HandleLog(std::string_view line) {
   if (!log_.is_open()) return;
   log_line_.assign(line);
   log_line_ += '\n';
@@ -285,14 +242,7 @@ void Recording::TakeShot(const host::Moment& moment, const pc::Frame& frame) {
   if (options_.indexed_shots) {
     const std::string indexed_path =
         (options_.out_directory / ("shot-" + moment.label + "-indexed.png")).string();
-    std::array<std::uint32_t, 256> palette{};
-    if (const pc::Vga* vga = machine_->FindComponent<pc::Vga>()) {
-      for (int index = 0; index < 256; ++index) palette[index] = vga->dac().rgb(index);
-    }
-    if (!image::WriteIndexedFramePng(indexed_path, frame.width, frame.height, frame.pixels, palette,
-                                     aspect, &error)) {
-      StopForWriteFailure(error);
-    }
+    if (!host::WriteIndexedScreenshot(frame, indexed_path, &error)) StopForWriteFailure(error);
   }
 }
 
@@ -300,7 +250,7 @@ void Recording::TakeDump(const host::Moment& moment) {
   if (!EnsureOutDirectory()) return;
   const std::filesystem::path folder = options_.out_directory / ("dump-" + moment.label);
   std::string error;
-  if (!WriteMachineDump(*machine_, frames_, folder, &error)) StopForWriteFailure(error);
+  if (!WriteMachineDump(*machine(), frames_seen(), folder, &error)) StopForWriteFailure(error);
 }
 
 }  // namespace record

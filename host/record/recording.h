@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// One recorder run: the machine's observer and a timed device of its own that sends scripted
-// keys, takes shots and dumps at their moments, writes the sound and the log, and stops the run
-// at its time limit. It never sleeps.
+// One recorder run: a host session that takes shots and dumps at their moments, writes the
+// sound, the video, the contact sheet and the log, and stops the run at its time limit. It never
+// sleeps.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/host_session.h"
 #include "host/common/key_script.h"
 #include "host/common/moments.h"
 #include "host/common/output_file.h"
@@ -17,7 +18,6 @@
 #include "host/record/contact_sheet/contact_sheet.h"
 #include "host/record/video/video_writer.h"
 #include "pc/core/machine.h"
-#include "pc/core/observer.h"
 #include "pc/core/profile.h"
 
 namespace record {
@@ -50,7 +50,7 @@ struct RecordingResult {
   bool write_failed = false;        // a write failed and stopped the run there
 };
 
-class Recording : public pc::MachineObserver, public pc::TimedDevice {
+class Recording : public host::HostSession {
  public:
   explicit Recording(RecordingOptions options);
   ~Recording() override;
@@ -60,14 +60,14 @@ class Recording : public pc::MachineObserver, public pc::TimedDevice {
   // stops the run at once, and every output is closed as a shorter whole file.
   RecordingResult Run(pc::Machine::ProgramEntry entry);
 
-  void OnFrame(const pc::Frame& frame) override;
-  void OnSamples(std::span<const std::int16_t> samples) override;
-  void OnLog(std::string_view line) override;
-  pc::Picoseconds RunUntil(pc::Picoseconds now_ps) override;
+ protected:
+  void HandleFrame(const pc::Frame& frame, bool changed) override;
+  void HandleSamples(std::span<const std::int16_t> samples) override;
+  void HandleLog(std::string_view line) override;
+  pc::Picoseconds Step(pc::Picoseconds now_ps) override;
 
  private:
   bool StartVideoAndSheet(std::string* error);
-  void ScheduleKey(const host::ScriptedKey& key, pc::Picoseconds at_ps);
   void TakeShot(const host::Moment& moment, const pc::Frame& frame);
   void TakeDump(const host::Moment& moment);
   void Fail(const std::string& message);
@@ -75,19 +75,14 @@ class Recording : public pc::MachineObserver, public pc::TimedDevice {
   void StopForWriteFailure(const std::string& message);
   void CheckStreamsWrite();
   bool EnsureOutDirectory();
-  void StopIfInterrupted();
 
   RecordingOptions options_;
-  pc::Machine* machine_ = nullptr;
   audio::WavWriter wav_;
   host::OutputFile log_;
   std::string log_line_;
   std::unique_ptr<VideoWriter> video_;
   std::unique_ptr<ContactSheet> sheet_;
-  std::optional<pc::Frame> kept_frame_;  // the frame on display, kept only when a shot is near
-  std::uint64_t frames_ = 0;
   std::vector<std::string> errors_;
-  int interrupted_by_ = 0;
   bool write_failed_ = false;
 };
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "host/common/key_script.h"
-#include "host/web/indexed_screenshot.h"
 #include "host/web/web_session.h"
 #include "program/sequence/program.h"
 
@@ -72,7 +71,7 @@ EMSCRIPTEN_KEEPALIVE const char* vornask_message() {
 }
 
 EMSCRIPTEN_KEEPALIVE void vornask_stop() {
-  if (session) session->RequestStop();
+  if (session) session->RequestStop("stopped by the page");
 }
 
 // `usage`: the key's place as a USB HID keyboard usage.
@@ -112,7 +111,7 @@ EMSCRIPTEN_KEEPALIVE double vornask_pictures_shown() {
 // The frame on display as RGBA bytes at its own dot size, its size in `size` (width, height);
 // null before the first frame. The bytes stay until the next call.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* vornask_frame(int* size) {
-  const pc::Frame* frame = session ? session->frame_on_display() : nullptr;
+  const pc::Frame* frame = session ? session->newest_frame() : nullptr;
   if (frame == nullptr || frame->width <= 0 || frame->height <= 0) return nullptr;
   size[0] = frame->width;
   size[1] = frame->height;
@@ -131,13 +130,12 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vornask_frame(int* size) {
 // when it cannot. (No string argument: the page calls it while a run sleeps, when emscripten's
 // ccall would take it for the run's own asynchronous call.)
 EMSCRIPTEN_KEEPALIVE int vornask_screenshot() {
-  const pc::Frame* frame = session ? session->frame_on_display() : nullptr;
-  if (frame == nullptr) {
+  std::string error;
+  if (!session) {
     last_message = "there is no picture yet";
     return 0;
   }
-  std::string error;
-  if (!web::WriteIndexedScreenshot(*frame, kScreenshotPath, &error)) {
+  if (!session->WriteScreenshot(kScreenshotPath, &error)) {
     last_message = error;
     return 0;
   }

@@ -1,62 +1,33 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The pacer's round: keys, sound, the wait for the page's clock, picture.
+// The pacer's round: keys, sound, picture, the wait for the display's next refresh.
 #include "host/web/web_session.h"
 
 #include <algorithm>
 
-#include "host/common/key_table.h"
 #include "host/web/page_link.h"
-#include "pc/build_machine.h"
 
 namespace web {
 
 pc::RunResult WebSession::Run(const pc::MachineProfile& profile, pc::Machine::ProgramEntry entry) {
-  std::unique_ptr<pc::Machine> machine = pc::BuildMachine(profile);
-  machine_ = machine.get();
-  machine->set_observer(this);
-  machine->AddTimedDevice(this);
-  for (const host::ScriptedKey& key : options_.keys) {
-    if (key.at.kind == host::Moment::Kind::kTime) ScheduleScriptedKey(key, key.at.time_ps);
-    if (key.at.kind == host::Moment::Kind::kFrame && key.at.frame == 0) ScheduleScriptedKey(key, 0);
-  }
+  Start(profile, options_.keys);
   last_turn_ms_ = PageNowMs();
-  const pc::RunResult result = machine->Run(entry);
-  end_time_ps_ = machine->now_ps();
+  const pc::RunResult result = HostSession::Run(entry);
   HandOverSamples();
-  if (pending_.frame() != nullptr) final_frame_ = *pending_.frame();  // the machine's, and it goes
-  pending_.Forget();
-  machine_ = nullptr;
   return result;
 }
 
 double WebSession::machine_seconds() const {
-  return pc::ToSeconds(machine_ != nullptr ? machine_->now_ps() : end_time_ps_);
+  return pc::ToSeconds(machine() != nullptr ? machine()->now_ps() : 0);
 }
 
-const pc::Frame* WebSession::frame_on_display() const {
-  if (pending_.frame() != nullptr) return pending_.frame();
-  return final_frame_ ? &*final_frame_ : nullptr;
-}
-
-void WebSession::ScheduleScriptedKey(const host::ScriptedKey& key, pc::Picoseconds at_ps) {
-  machine_->keyboard().Schedule(at_ps, key.press);
-  machine_->keyboard().Schedule(at_ps + host::kKeyHoldTime, key.release);
-}
-
-void WebSession::OnFrame(const pc::Frame& frame) {
-  for (const host::ScriptedKey& key : options_.keys) {
-    // A key at frame n goes in as frame n begins, that is as frame n - 1 ends.
-    if (key.at.kind == host::Moment::Kind::kFrame && key.at.frame == frame.number + 1)
-      ScheduleScriptedKey(key, frame.time_ps);
-  }
-  ++frames_made_;
-  const bool already_changed = pending_.changed();
-  if (!pending_.Take(frame)) return;
+void WebSession::HandleFrame(const pc::Frame& /*frame*/, bool changed) {
   // The page draws at its next refresh; a still picture costs it nothing.
-  if (!already_changed) PagePictureChanged();
+  if (!changed || change_told_) return;
+  change_told_ = true;
+  PagePictureChanged();
 }
 
-void WebSession::OnSamples(std::span<const std::int16_t> samples) {
+void WebSession::HandleSamples(std::span<const std::int16_t> samples) {
   pending_samples_.insert(pending_samples_.end(), samples.begin(), samples.end());
 }
 
@@ -70,10 +41,10 @@ void WebSession::HandOverSamples() {
   pending_samples_.clear();
 }
 
-pc::Picoseconds WebSession::RunUntil(pc::Picoseconds now_ps) {
+pc::Picoseconds WebSession::Step(pc::Picoseconds now_ps) {
   if (now_ps >= options_.stop_ps) {
     HandOverSamples();
-    machine_->RequestStop("stop time reached");
+    RequestStop("stop time reached");
     return pc::kNever;
   }
   TakePageEvents();
@@ -89,7 +60,6 @@ pc::Picoseconds WebSession::RunUntil(pc::Picoseconds now_ps) {
     next_ps = Pace(now_ps);
     TakePageEvents();
   }
-  if (stop_requested_) machine_->RequestStop("stopped by the page");
   return std::min(next_ps, options_.stop_ps);
 }
 
@@ -102,7 +72,7 @@ pc::Picoseconds WebSession::Pace(pc::Picoseconds now_ps) {
   // The machine has reached the clock: the newest frame it made is the newest whose time has
   // come, and goes on the canvas before the refresh, which the wait ends at.
   Draw();
-  if (!stop_requested_ && PageWait(kNextRefresh)) {
+  if (!stop_requested() && PageWait(kNextRefresh)) {
     AnchorPageClock(machine);  // paused meanwhile: the run goes on from where it stood
   }
   double clock = PageClockSeconds();
@@ -116,22 +86,24 @@ pc::Picoseconds WebSession::Pace(pc::Picoseconds now_ps) {
 }
 
 void WebSession::Draw() {
-  const pc::Frame* frame = frame_on_display();
+  host::PendingPicture& pending = picture();
+  const pc::Frame* frame = pending.frame();
   if (frame == nullptr) return;
   if (frame->number != last_shown_frame_) {
     last_shown_frame_ = frame->number;
     ++pictures_shown_;
   }
-  if (!pending_.changed() && !picture_.needs_redraw()) return;
-  const host::RowSpan rows = picture_.Update(*frame, pending_.rows());
-  pending_.MarkShown();
+  if (!pending.changed() && !canvas_.needs_redraw()) return;
+  const host::RowSpan rows = canvas_.Update(*frame, pending.rows());
+  pending.MarkShown();
+  change_told_ = false;
   if (!rows.empty())
-    PagePresent(picture_.rgba(), picture_.width(), picture_.height(), rows.first, rows.end);
+    PagePresent(canvas_.rgba(), canvas_.width(), canvas_.height(), rows.first, rows.end);
 }
 
 void WebSession::SetOutputSize(int width, int height) {
-  picture_.SetOutputSize(width, height);
-  if (picture_.needs_redraw()) PagePictureChanged();
+  canvas_.SetOutputSize(width, height);
+  if (canvas_.needs_redraw()) PagePictureChanged();
 }
 
 void WebSession::QueueKey(int usage, bool pressed, bool repeat) {
@@ -146,32 +118,13 @@ void WebSession::TakePageEvents() {
   if (page_events_.empty()) return;
   const std::vector<KeyEvent> events = std::move(page_events_);
   page_events_.clear();
-  for (const KeyEvent& event : events) HandleKey(event);
-}
-
-void WebSession::HandleKey(const KeyEvent& event) {
-  if (event.release_all) {
-    const std::set<int> held = held_keys_;
-    for (const int usage : held) SendKey(usage, false);
-    return;
+  for (const KeyEvent& event : events) {
+    if (event.release_all) {
+      ReleaseHeldKeys();
+    } else {
+      Key(event.usage, event.pressed, event.repeat);
+    }
   }
-  // A repeated press is the keyboard's typematic repeat: the make code again. Pause has none.
-  if (event.pressed && event.repeat && event.usage == host::kPauseUsage) return;
-  if (!event.pressed && held_keys_.count(event.usage) == 0) return;
-  SendKey(event.usage, event.pressed);
-}
-
-void WebSession::SendKey(int usage, bool pressed) {
-  const bool ctrl_held =
-      held_keys_.count(host::kLeftCtrlUsage) != 0 || held_keys_.count(host::kRightCtrlUsage) != 0;
-  const std::vector<std::uint8_t> codes = host::ScanCodesForUsage(usage, pressed, ctrl_held);
-  if (pressed) {
-    held_keys_.insert(usage);
-  } else {
-    held_keys_.erase(usage);
-  }
-  if (!codes.empty() && machine_ != nullptr)
-    machine_->keyboard().Schedule(machine_->now_ps(), codes);
 }
 
 }  // namespace web

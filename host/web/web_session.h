@@ -1,22 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// One run in the web page: the machine's observer, and its pacer, a timed device. Paced, the pacer
-// wakes at each of the display's refreshes: it takes the page's keys, hands on the sound, puts the
-// newest frame whose time has come on the canvas, and lets the machine run up to the page's clock
-// before the next refresh; fast, it runs unpaced and only lets the browser have its turn now and
-// then, to draw and to take input.
+// One run in the web page: a host session whose round is its pacer. Paced, the pacer wakes at each
+// of the display's refreshes: it takes the page's keys, hands on the sound, puts the newest frame
+// whose time has come on the canvas, and lets the machine run up to the page's clock before the
+// next refresh; fast, it runs unpaced and only lets the browser have its turn now and then, to
+// draw and to take input.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <span>
 #include <vector>
 
+#include "host/common/host_session.h"
 #include "host/common/key_script.h"
-#include "host/common/pending_picture.h"
 #include "host/web/canvas_picture.h"
 #include "pc/core/machine.h"
-#include "pc/core/observer.h"
 #include "pc/core/profile.h"
 
 namespace web {
@@ -27,7 +25,7 @@ struct SessionOptions {
   bool fast = false;                     // unpaced, and silent
 };
 
-class WebSession : public pc::MachineObserver, public pc::TimedDevice {
+class WebSession : public host::HostSession {
  public:
   // A wait of the page that ends at its next refresh (a wait of 0 is only a turn of its loop).
   static constexpr double kNextRefresh = 1e-6;
@@ -49,7 +47,6 @@ class WebSession : public pc::MachineObserver, public pc::TimedDevice {
   // From the page, between the pacer's rounds; taken at the next one.
   void QueueKey(int usage, bool pressed, bool repeat);
   void QueueReleaseOfHeldKeys();
-  void RequestStop() { stop_requested_ = true; }
   void SetOutputSize(int width, int height);
   // Puts the frame on display on the canvas, as far as it changed since the last draw.
   void Draw();
@@ -58,14 +55,13 @@ class WebSession : public pc::MachineObserver, public pc::TimedDevice {
   std::uint64_t samples_played() const { return samples_played_; }
   // Frames the machine finished, and those of them that went on display at a refresh (a frame
   // like the one before counts as shown, though nothing needed drawing).
-  std::uint64_t frames_made() const { return frames_made_; }
+  std::uint64_t frames_made() const { return frames_seen(); }
   std::uint64_t pictures_shown() const { return pictures_shown_; }
-  // The frame on display (the last one of a finished run), or nothing before the first.
-  const pc::Frame* frame_on_display() const;
 
-  void OnFrame(const pc::Frame& frame) override;
-  void OnSamples(std::span<const std::int16_t> samples) override;
-  pc::Picoseconds RunUntil(pc::Picoseconds now_ps) override;
+ protected:
+  void HandleFrame(const pc::Frame& frame, bool changed) override;
+  void HandleSamples(std::span<const std::int16_t> samples) override;
+  pc::Picoseconds Step(pc::Picoseconds now_ps) override;
 
  private:
   struct KeyEvent {
@@ -75,25 +71,17 @@ class WebSession : public pc::MachineObserver, public pc::TimedDevice {
     bool release_all = false;
   };
 
-  void ScheduleScriptedKey(const host::ScriptedKey& key, pc::Picoseconds at_ps);
   void TakePageEvents();
-  void HandleKey(const KeyEvent& event);
-  void SendKey(int usage, bool pressed);
   void HandOverSamples();
   // Returns the moment the machine is to run up to next.
   pc::Picoseconds Pace(pc::Picoseconds now_ps);
 
   SessionOptions options_;
-  pc::Machine* machine_ = nullptr;
-  pc::Picoseconds end_time_ps_ = 0;
-  bool stop_requested_ = false;
   bool clock_anchored_ = false;
   double last_turn_ms_ = 0;
 
-  host::PendingPicture pending_;          // the machine's newest frame and the rows to redraw
-  std::optional<pc::Frame> final_frame_;  // kept when the machine goes
-  CanvasPicture picture_;
-  std::uint64_t frames_made_ = 0;
+  CanvasPicture canvas_;
+  bool change_told_ = false;  // the page knows of a change not yet drawn
   std::uint64_t pictures_shown_ = 0;
   std::optional<std::uint64_t> last_shown_frame_;  // the number of the frame on display
 
@@ -102,7 +90,6 @@ class WebSession : public pc::MachineObserver, public pc::TimedDevice {
   std::uint64_t samples_played_ = 0;
 
   std::vector<KeyEvent> page_events_;
-  std::set<int> held_keys_;  // down as far as the machine knows, by usage
 };
 
 }  // namespace web

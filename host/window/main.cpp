@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "host/common/program_folder.h"
 #include "host/common/stop_signals.h"
-#include "host/common/version.h"
+#include "host/common/version_text.h"
 #include "host/window/command_line.h"
 #include "host/window/quiet_stderr.h"
 #include "host/window/screenshot_file.h"
@@ -18,7 +19,6 @@
 #include "host/window/window_display.h"
 #include "host/window/window_session.h"
 #include "pc/adlib/opl_timing.h"
-#include "pc/dos/dos_directory.h"
 #include "program/sequence/program.h"
 
 namespace {
@@ -66,20 +66,11 @@ std::optional<std::filesystem::path> ProgramFolder(const std::filesystem::path& 
     std::fprintf(stderr, "vornask: cannot find the folder: %s\n", error.message().c_str());
     return std::nullopt;
   }
-  if (!std::filesystem::is_directory(folder, error)) {
-    std::fprintf(stderr, "vornask: \"%s\" is not a folder\n", given.c_str());
+  if (const auto problem = host::ProgramFolderProblem(given.empty() ? folder : given)) {
+    std::fprintf(stderr, "vornask: %s\n", problem->c_str());
     return std::nullopt;
   }
   return folder;
-}
-
-// Said before the run, for the program itself says nothing when the file is missing. Looked for
-// as the program's DOS finds it: an ordinary file, in any letter case.
-void SayWhetherNfoIsThere(const std::filesystem::path& folder) {
-  const auto pattern = pc::DosDirectory::PatternOf("VORNASK.NFO");
-  if (pattern && !pc::DosDirectory(folder).Find(*pattern, pc::kAttributeArchive).empty()) return;
-  std::fprintf(stderr, "vornask: no VORNASK.NFO in %s; the NFO screen will be skipped\n",
-               folder.c_str());
 }
 
 // `window_gone` is set when another client destroyed the window.
@@ -145,13 +136,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (line->action == window::CommandLine::Action::kVersion) {
-    std::puts("vornask " VORNASK_VERSION);
+    std::fputs(host::VersionText("vornask").c_str(), stdout);
     return 0;
   }
   const auto folder = ProgramFolder(line->folder);
   if (!folder) return kBadArguments;
   host::CatchStopSignals();
-  SayWhetherNfoIsThere(*folder);
+  // Said before the run, for the program itself says nothing when the file is missing.
+  if (const auto notice = host::MissingNfoNotice(*folder))
+    std::fprintf(stderr, "vornask: %s\n", notice->c_str());
   try {
     bool window_gone = false;
     const int status = RunInWindow(*line, *folder, &window_gone);

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/common/png_file.h"
+#include "host/common/indexed_screenshot.h"
 
 namespace window {
 namespace {
@@ -25,11 +25,9 @@ std::string NameFor(int number) {
 
 }  // namespace
 
-std::optional<std::string> ScreenshotFiles::Save(int width, int height,
-                                                 std::span<const std::uint32_t> pixels,
-                                                 const std::array<std::uint32_t, 256>& palette,
-                                                 std::string* error) {
-  if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height) {
+std::optional<std::string> ScreenshotFiles::Save(const pc::Frame& frame, std::string* error) {
+  if (frame.width <= 0 || frame.height <= 0 ||
+      frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height) {
     *error = "no picture to take a screenshot of";
     return std::nullopt;
   }
@@ -44,8 +42,7 @@ std::optional<std::string> ScreenshotFiles::Save(int width, int height,
     }
     ::close(fd);
     // The file is ours now; the writer fills it.
-    if (!image::WriteIndexedFramePng(path.string(), width, height, pixels, palette,
-                                     image::FourByThreeAspect(width, height), error)) {
+    if (!host::WriteIndexedScreenshot(frame, path.string(), error)) {
       std::error_code ignored;
       std::filesystem::remove(path, ignored);
       return std::nullopt;

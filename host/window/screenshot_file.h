@@ -4,12 +4,11 @@
 // vornask-0002.png, ... of a directory; an existing file is never replaced.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
+
+#include "pc/core/observer.h"
 
 namespace window {
 
@@ -17,12 +16,9 @@ class ScreenshotFiles {
  public:
   explicit ScreenshotFiles(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
-  // Writes width x height pixels (0x00RRGGBB) under a new name, each pixel as the index of
-  // `palette` (the display's 256 colours) that holds its colour; returns the file's name, or
-  // nothing with `error` set.
-  std::optional<std::string> Save(int width, int height, std::span<const std::uint32_t> pixels,
-                                  const std::array<std::uint32_t, 256>& palette,
-                                  std::string* error);
+  // Writes `frame` under a new name as every host's screenshot (indexed_screenshot.h); returns
+  // the file's name, or nothing with `error` set.
+  std::optional<std::string> Save(const pc::Frame& frame, std::string* error);
 
  private:
   std::filesystem::path directory_;

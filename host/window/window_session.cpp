@@ -3,18 +3,23 @@
 #include "host/window/window_session.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
-#include "host/common/stop_signals.h"
-#include "host/window/key_mapping.h"
-#include "pc/build_machine.h"
-#include "pc/vga/vga.h"
+#include "host/common/key_table.h"
 
 namespace window {
 namespace {
+
+// SDL numbers its scancodes by the USB HID usage page of keyboards, the session's numbering of
+// keys: they go to it as they are.
+static_assert(SDL_SCANCODE_A == 0x04 && SDL_SCANCODE_PAUSE == host::kPauseUsage &&
+              SDL_SCANCODE_RETURN == host::kReturnUsage &&
+              SDL_SCANCODE_LCTRL == host::kLeftCtrlUsage &&
+              SDL_SCANCODE_RCTRL == host::kRightCtrlUsage &&
+              SDL_SCANCODE_KP_ENTER == host::kKeypadEnterUsage &&
+              SDL_SCANCODE_NONUSBACKSLASH == 0x64 && SDL_SCANCODE_RGUI == 0xE7);
 
 std::int64_t WallNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -31,30 +36,23 @@ constexpr int kPausedLookMs = 100;
 
 pc::RunResult WindowSession::Run(const pc::MachineProfile& profile,
                                  pc::Machine::ProgramEntry entry) {
-  std::unique_ptr<pc::Machine> machine = pc::BuildMachine(profile);
-  machine_ = machine.get();
-  machine->set_observer(this);
-  machine->AddTimedDevice(this);
-  const pc::RunResult result = machine->Run(entry);
-  pending_.Forget();  // the machine's, and the machine goes
-  machine_ = nullptr;
-  return result;
+  Start(profile);
+  return HostSession::Run(entry);
 }
 
-void WindowSession::OnFrame(const pc::Frame& frame) {
+void WindowSession::HandleFrame(const pc::Frame& frame, bool changed) {
   // A still picture is not drawn again: the text screens change seldom, and each draw costs.
-  if (!pending_.Take(frame)) return;
-  WakeAt(frame.time_ps);  // shown now, not at the pacer's next look
+  if (changed) WakeAt(frame.time_ps);  // shown now, not at the pacer's next look
 }
 
-void WindowSession::OnSamples(std::span<const std::int16_t> samples) {
+void WindowSession::HandleSamples(std::span<const std::int16_t> samples) {
   sound_.Append(samples);
 }
 
-pc::Picoseconds WindowSession::RunUntil(pc::Picoseconds now_ps) {
+pc::Picoseconds WindowSession::Step(pc::Picoseconds now_ps) {
   PollEvents();
   CheckForEnd();
-  if (paused_ && !stopping_) WaitWhilePaused(now_ps);
+  if (paused_ && !stop_requested()) WaitWhilePaused(now_ps);
   sound_.Flush();
   Pace(now_ps);
   ShowPicture();
@@ -64,11 +62,12 @@ pc::Picoseconds WindowSession::RunUntil(pc::Picoseconds now_ps) {
 
 void WindowSession::ShowPicture() {
   // A resized window needs the picture scaled again, changed or not.
-  if (display_.WantsWholePicture()) pending_.MarkChanged();
-  if (pending_.changed()) {
-    const pc::Frame& frame = *pending_.frame();
-    display_.SetPicture(frame.width, frame.height, frame.pixels, pending_.rows());
-    pending_.MarkShown();
+  host::PendingPicture& pending = picture();
+  if (display_.WantsWholePicture()) pending.MarkChanged();
+  if (pending.changed()) {
+    const pc::Frame& frame = *pending.frame();
+    display_.SetPicture(frame.width, frame.height, frame.pixels, pending.rows());
+    pending.MarkShown();
     redraw_needed_ = true;
   }
   if (redraw_needed_) {
@@ -83,21 +82,14 @@ void WindowSession::PollEvents() {
 }
 
 void WindowSession::CheckForEnd() {
-  if (stopping_) return;
-  if (const int signal_number = host::StopSignalReceived(); signal_number != 0) {
-    stop_signal_ = signal_number;
-    stopping_ = true;
-    machine_->RequestStop("signal " + std::to_string(signal_number));
-  } else if (watch_.window_gone()) {
-    stopping_ = true;
-    machine_->RequestStop("window destroyed");
-  }
+  CheckStopSignal();
+  if (watch_.window_gone()) RequestStop("window destroyed");
 }
 
 void WindowSession::WaitWhilePaused(pc::Picoseconds now_ps) {
   sound_.SetPaused(true);
   ShowPicture();  // the last frame before the pause stays on
-  while (paused_ && !stopping_) {
+  while (paused_ && !stop_requested()) {
     int wait_ms = kPausedLookMs;
     if (!title_note_.empty()) {
       const std::int64_t left_ms = (title_note_until_ns_ - WallNs()) / 1'000'000 + 1;
@@ -155,8 +147,7 @@ void WindowSession::Pace(pc::Picoseconds now_ps) {
 void WindowSession::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      stopping_ = true;
-      machine_->RequestStop("window closed");
+      RequestStop("window closed");
       break;
     case SDL_SYSWMEVENT:
       watch_.OnSystemEvent(*event.syswm.msg);
@@ -168,12 +159,12 @@ void WindowSession::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          stopping_ = true;
-          machine_->RequestStop("window closed");
+          RequestStop("window closed");
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys let go of elsewhere would stay down in the machine.
           ReleaseHeldKeys();
+          swallowed_keys_.clear();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -196,12 +187,9 @@ void WindowSession::HandleKey(const SDL_KeyboardEvent& key) {
   } else if (swallowed_keys_.erase(scancode) != 0) {
     return;
   }
-  // A repeated press is the keyboard's typematic repeat: the make code again. Pause has none.
-  if (pressed && key.repeat != 0 && scancode == SDL_SCANCODE_PAUSE) return;
   // Paused, the machine takes no new keys; the ones let go of reach it when it goes on.
   if (pressed && paused_) return;
-  if (!pressed && held_keys_.count(scancode) == 0) return;
-  SendKey(scancode, pressed);
+  Key(scancode, pressed, key.repeat != 0);
 }
 
 bool WindowSession::TakeHostKey(const SDL_KeyboardEvent& key) {
@@ -231,33 +219,10 @@ bool WindowSession::TakeHostKey(const SDL_KeyboardEvent& key) {
   return false;
 }
 
-void WindowSession::SendKey(SDL_Scancode scancode, bool pressed) {
-  const bool ctrl_held =
-      held_keys_.count(SDL_SCANCODE_LCTRL) != 0 || held_keys_.count(SDL_SCANCODE_RCTRL) != 0;
-  const std::vector<std::uint8_t> codes = ScanCodesFor(scancode, pressed, ctrl_held);
-  if (pressed) {
-    held_keys_.insert(scancode);
-  } else {
-    held_keys_.erase(scancode);
-  }
-  if (!codes.empty()) machine_->keyboard().Schedule(machine_->now_ps(), codes);
-}
-
-void WindowSession::ReleaseHeldKeys() {
-  const std::set<SDL_Scancode> held = held_keys_;
-  for (const SDL_Scancode scancode : held) SendKey(scancode, false);
-  swallowed_keys_.clear();
-}
-
 void WindowSession::TakeScreenshot() {
   std::string error;
   const pc::Frame none;
-  const pc::Frame& frame = pending_.frame() != nullptr ? *pending_.frame() : none;
-  std::array<std::uint32_t, 256> palette{};
-  if (const pc::Vga* vga = machine_->FindComponent<pc::Vga>()) {
-    for (int index = 0; index < 256; ++index) palette[index] = vga->dac().rgb(index);
-  }
-  const auto name = screenshots_.Save(frame.width, frame.height, frame.pixels, palette, &error);
+  const auto name = screenshots_.Save(newest_frame() != nullptr ? *newest_frame() : none, &error);
   if (name) {
     std::fprintf(stderr, "vornask: screenshot %s\n", name->c_str());
     title_note_ = "saved " + *name;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// One run in the window: the machine's observer, and its pacer, a timed device due every couple of
-// milliseconds of machine time. Each time it runs it takes the host's events (keys go to the
-// machine at the moment they arrive), hands on the sound, sleeps until the wall clock has caught
-// up with machine time, and shows the newest frame. Paused, it keeps the machine inside one of
+// One run in the window: a host session whose round is its pacer, due every 20 ms of machine
+// time and at each changed frame. Each round takes the host's events (keys go to the machine at
+// the moment they arrive), hands on the sound, sleeps until the wall clock has caught up with
+// machine time, and shows the newest frame. Paused, it keeps the machine inside one of
 // its rounds, so that machine time, sound and picture stand still while the window lives on.
 #pragma once
 
@@ -14,19 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "host/common/pending_picture.h"
+#include "host/common/host_session.h"
 #include "host/window/real_time_clock.h"
 #include "host/window/screenshot_file.h"
 #include "host/window/sound_output.h"
 #include "host/window/window_display.h"
 #include "host/window/x11_window_watch.h"
 #include "pc/core/machine.h"
-#include "pc/core/observer.h"
 #include "pc/core/profile.h"
 
 namespace window {
 
-class WindowSession : public pc::MachineObserver, public pc::TimedDevice {
+class WindowSession : public host::HostSession {
  public:
   // How often the host looks at the world, in machine time: the most the machine runs ahead.
   // Each look is a sleep and a wake-up, which costs more than the work between them: 20 ms (a
@@ -43,14 +42,13 @@ class WindowSession : public pc::MachineObserver, public pc::TimedDevice {
   // Builds the machine and runs the program on it until it exits, the window is closed or
   // destroyed, or a stop signal arrives.
   pc::RunResult Run(const pc::MachineProfile& profile, pc::Machine::ProgramEntry entry);
-  // The signal that ended the run, or 0.
-  int stop_signal() const { return stop_signal_; }
   // True when the run ended because another client destroyed the window.
   bool window_gone() const { return watch_.window_gone(); }
 
-  void OnFrame(const pc::Frame& frame) override;
-  void OnSamples(std::span<const std::int16_t> samples) override;
-  pc::Picoseconds RunUntil(pc::Picoseconds now_ps) override;
+ protected:
+  void HandleFrame(const pc::Frame& frame, bool changed) override;
+  void HandleSamples(std::span<const std::int16_t> samples) override;
+  pc::Picoseconds Step(pc::Picoseconds now_ps) override;
 
  private:
   void PollEvents();
@@ -67,8 +65,6 @@ class WindowSession : public pc::MachineObserver, public pc::TimedDevice {
   void HandleKey(const SDL_KeyboardEvent& key);
   // True when the key is the host's own (fullscreen, screenshot) and has been acted on.
   bool TakeHostKey(const SDL_KeyboardEvent& key);
-  void SendKey(SDL_Scancode scancode, bool pressed);
-  void ReleaseHeldKeys();
   void TakeScreenshot();
   void Pace(pc::Picoseconds now_ps);
 
@@ -76,22 +72,14 @@ class WindowSession : public pc::MachineObserver, public pc::TimedDevice {
   SoundOutput& sound_;
   ScreenshotFiles& screenshots_;
   X11WindowWatch watch_;
-  pc::Machine* machine_ = nullptr;
   RealTimeClock clock_;
   bool paused_ = false;
-  bool stopping_ = false;
-  int stop_signal_ = 0;
   std::string title_;  // as last set
   std::string title_note_;
   std::int64_t title_note_until_ns_ = 0;
   int clock_restarts_seen_ = 0;
 
-  // The newest frame, shown and saved from where it lies, and the rows changed since the
-  // picture was last handed to the display.
-  host::PendingPicture pending_;
   bool redraw_needed_ = false;
-
-  std::set<SDL_Scancode> held_keys_;       // down as far as the machine knows
   std::set<SDL_Scancode> swallowed_keys_;  // host keys down, whose release the machine must not see
 };
 

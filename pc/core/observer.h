@@ -2,6 +2,7 @@
 // What leaves the machine for a host: finished frames, sound samples and log lines.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -21,6 +22,9 @@ struct Frame {
   std::vector<std::uint8_t> rows_changed;
   std::uint64_t number = 0;  // frames counted from power-on, the first being 0
   Picoseconds time_ps = 0;   // when its display ended
+  // The display's 256 colours by colour index (0x00RRGGBB) as its display ended, so that a
+  // host can save the picture with the indexes it was drawn from.
+  std::array<std::uint32_t, 256> palette{};
 };
 
 class MachineObserver {

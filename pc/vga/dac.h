@@ -33,6 +33,7 @@ class Dac {
   std::array<std::uint8_t, 3> entry(int index) const { return entries_[index & 0xFF]; }
   void SetEntry(int index, std::array<std::uint8_t, 3> colour);
   std::uint32_t rgb(int index) const { return rgb_[index & 0xFF]; }
+  const std::array<std::uint32_t, kEntryCount>& colours() const { return rgb_; }
   std::uint8_t pel_mask() const { return pel_mask_; }
   // The pixel of a colour index after the PEL mask.
   std::uint32_t PixelOf(std::uint8_t index) const { return rgb_[index & pel_mask_]; }

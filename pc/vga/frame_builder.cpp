@@ -208,10 +208,12 @@ void FrameBuilder::MarkChangedRows(Buffer& finished, const Buffer& before) {
   }
 }
 
-const Frame& FrameBuilder::FinishFrame(std::uint64_t number, Picoseconds time_ps) {
+const Frame& FrameBuilder::FinishFrame(std::uint64_t number, Picoseconds time_ps,
+                                       const std::array<std::uint32_t, 256>& palette) {
   Buffer& finished = frames_[drawing_];
   finished.frame.number = number;
   finished.frame.time_ps = time_ps;
+  finished.frame.palette = palette;
   MarkChangedRows(finished, frames_[1 - drawing_]);
   drawing_ = 1 - drawing_;
   return finished.frame;

@@ -30,9 +30,10 @@ class FrameBuilder {
   // already holds them.
   void DrawLine(int y, const LineIdentity& line, std::span<const std::uint8_t> key,
                 LineRenderer& renderer);
-  // Ends the frame being drawn, its rows_changed filled in; it becomes the last frame, and the
-  // other one is drawn next.
-  const Frame& FinishFrame(std::uint64_t number, Picoseconds time_ps);
+  // Ends the frame being drawn, its rows_changed and the display's `palette` filled in; it
+  // becomes the last frame, and the other one is drawn next.
+  const Frame& FinishFrame(std::uint64_t number, Picoseconds time_ps,
+                           const std::array<std::uint32_t, 256>& palette);
   // Empty until the first frame is finished.
   const Frame& last_frame() const { return frames_[1 - drawing_].frame; }
 

@@ -128,7 +128,7 @@ void Vga::StartFrame(Picoseconds time_ps) {
 
 void Vga::FinishFrame(Picoseconds time_ps) {
   frame_finished_ = true;
-  const Frame& frame = frames_.FinishFrame(frames_finished_++, time_ps);
+  const Frame& frame = frames_.FinishFrame(frames_finished_++, time_ps, dac_.colours());
   if (MachineObserver* observer = machine_.observer()) observer->OnFrame(frame);
 }
 

@@ -3,8 +3,8 @@
 # Installs the build into a temporary prefix whose path needs quoting (a space in it) and checks
 # what a desktop finds there: both programs running, the desktop entry valid by
 # desktop-file-validate and its command playing the installed release folder, the icon at each
-# size, and manual pages that format without warnings and name every option and exit status of
-# the --help texts.
+# size, the licence and the third-party notices, and manual pages that format without warnings,
+# name every option and exit status of the --help texts and, as --version does, the notices.
 # usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -19,9 +19,15 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 
 for program in vornask vornask-record; do
   [ -x "$prefix/bin/$program" ] || fail "no $program in bin"
-  "$prefix/bin/$program" --version | grep -q "^$program " || fail "$program --version"
+  version=$("$prefix/bin/$program" --version)
+  grep -q "^$program " <<<"$version" || fail "$program --version: $version"
+  grep -q "GPL-2.0-or-later" <<<"$version" || fail "$program --version names no licence"
+  grep -q "THIRD-PARTY-NOTICES" <<<"$version" || fail "$program --version names no notices"
 done
 cmp -s "$source/VORNASK.NFO" "$prefix/share/vornask/VORNASK.NFO" || fail "release folder's NFO"
+for file in LICENSE THIRD-PARTY-NOTICES; do
+  cmp -s "$source/$file" "$prefix/share/doc/vornask/$file" || fail "no $file in share/doc/vornask"
+done
 
 for size in 48 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/vornask.png"
@@ -53,7 +59,7 @@ if [ "${#arguments[@]}" -eq 2 ]; then
 fi
 
 for program in vornask vornask-record; do
-  page="$prefix/share/man/man1/$program.1"
+  page="$prefix/share/man/man1/$program.1.gz"
   [ -f "$page" ] || { fail "no manual page for $program"; continue; }
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || true
   [ -z "$warnings" ] || fail "$program.1: $warnings"
@@ -61,6 +67,7 @@ for program in vornask vornask-record; do
   for option in $("$prefix/bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
     grep -q -- "$option" <<<"$text" || fail "$program.1 does not name $option"
   done
+  grep -q "THIRD-PARTY-NOTICES" <<<"$text" || fail "$program.1 names no third-party notices"
   statuses=$(sed -n '/^EXIT STATUS/,/^[A-Z]/p' <<<"$text")
   for status in $("$prefix/bin/$program" --help | sed -n '/^Exit status/,$p' |
                   grep -o '\b[0-9]\+\b' | sort -u); do

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "host/common/program_folder.h"
 #include "host/record/command_line/video_command_line.h"
 
 namespace record {
@@ -41,6 +42,17 @@ Runs the intro headless on the virtual PC, as fast as the host allows, and recor
 Every time (AT, SECONDS) may be up to 9000000 s (104 days) of machine time. Every output's
 path is checked before the run. SIGINT or SIGTERM stops the run and closes every output as a
 whole, shorter file.
+The program moves on by keys: a key ends the intro; the NFO then scrolls by on its own for
+about 29 s and reads no keys; a key ends the greetings, and the program ends. Without a
+VORNASK.NFO in --dir the greetings follow the intro at once.
+Examples:
+  vornask-record --keys "10:space,45:space" --shot 8,end --wav run.wav
+      the whole program (the NFO runs from 10 s to 39.2 s, the program exits at 45.4 s):
+      record/shot-8.png, record/shot-end.png (the screen it left) and its sound in run.wav
+  vornask-record --keys "10:space,45:space" --video run.mp4 --sheet run.png
+      the same run as a video with its sound, and a contact sheet of it
+  vornask-record --until 20 --shot 5,f600 --out intro
+      20 s of the intro alone (exit status 124): shots at 5 s and at frame 600 in intro/
 Exit status: the program's exit code; 124 when stopped by --until; 130 or 143 after SIGINT
 or SIGTERM; 2 for bad options; 3 when an output could not be written (ffmpeg missing or
 failing among them); 4 when the program crashed the machine.
@@ -174,9 +186,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     } else if (option == "--dir") {
       auto text = value();
       if (!text) return std::nullopt;
-      std::error_code code;
-      if (!std::filesystem::is_directory(*text, code)) {
-        *error = "--dir: '" + *text + "' is not a directory";
+      if (const auto problem = host::ProgramFolderProblem(*text)) {
+        *error = "--dir: " + *problem;
         return std::nullopt;
       }
       options.profile.dos_directory = std::filesystem::absolute(*text);

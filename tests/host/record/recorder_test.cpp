@@ -39,7 +39,9 @@ int Record(const fs::path& directory, std::vector<std::string> arguments) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   const std::string output = (directory / "output.txt").string();
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  // Both appending, so that neither writes over what the other wrote.
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                    0600);
   pid_t pid = 0;
@@ -70,6 +72,22 @@ TEST_F(RecorderTest, ExitStatusesOfBothPathsOfTheProgramAndOfTheRecorder) {
   EXPECT_EQ(Record(directory_, {"--keys", "1:nokey"}), 2);
   EXPECT_EQ(Record(directory_, {"--frobnicate"}), 2);
   EXPECT_EQ(Record(directory_, {"--keys", "3:space,4.5:ctrl-break"}), 255);
+}
+
+// As the window does, the recorder says before the run when the program will not find its NFO,
+// whose name DOS matches in any letter case; a --dir that is not there is called missing.
+TEST_F(RecorderTest, SaysWhenTheNfoScreenWillBeSkippedAndWhenTheFolderIsMissing) {
+  const std::string notice = "no VORNASK.NFO in " + directory_.string();
+  EXPECT_EQ(Record(directory_, {"--until", "1"}), 124);
+  EXPECT_NE(Contents(directory_ / "output.txt").find(notice), std::string::npos);
+  std::ofstream(directory_ / "vornask.nfo") << "text\r\n";
+  EXPECT_EQ(Record(directory_, {"--until", "1"}), 124);
+  EXPECT_EQ(Contents(directory_ / "output.txt").find("NFO screen will be skipped"),
+            std::string::npos);
+  EXPECT_EQ(Record(directory_, {"--dir", (directory_ / "missing").string()}), 2);
+  EXPECT_NE(Contents(directory_ / "output.txt")
+                .find("'" + (directory_ / "missing").string() + "' does not exist"),
+            std::string::npos);
 }
 
 TEST_F(RecorderTest, TwoRunsWithTheSameArgumentsWriteTheSameBytes) {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The host's physical keys as PC keys: the table of SDL scancodes to set-1 scan codes, the bytes
 // of presses and releases, and what the keyboard BIOS of a built machine makes of them.
-#include "host/window/key_mapping.h"
-
 #include <SDL_keyboard.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/key_table.h"
 #include "host/common/pc_keys.h"
 #include "pc/build_machine.h"
 #include "pc/program_interface/interrupts.h"
@@ -96,7 +95,7 @@ TEST(KeyMappingTable, PhysicalKeysGiveTheirSetOneCodes) {
       {SDL_SCANCODE_DELETE, 0x53, true},
   };
   for (const TableCase& key : cases) {
-    const auto mapped = window::PcKeyFor(key.scancode);
+    const auto mapped = host::PcKeyForUsage(key.scancode);
     ASSERT_TRUE(mapped) << SDL_GetScancodeName(key.scancode);
     EXPECT_EQ(*mapped, (host::PcKey{key.scan_code, key.extended}))
         << SDL_GetScancodeName(key.scancode);
@@ -144,7 +143,7 @@ TEST(KeyMappingTable, AgreesWithTheRecordersKeyNames) {
   };
   for (const auto& [name, scancode] : others) named.emplace_back(name, scancode);
   for (const auto& [name, scancode] : named) {
-    EXPECT_EQ(window::PcKeyFor(scancode), host::KeyNamed(name)) << name;
+    EXPECT_EQ(host::PcKeyForUsage(scancode), host::KeyNamed(name)) << name;
   }
 }
 
@@ -175,7 +174,7 @@ TEST(KeyMappingBytes, PressesReleasesPauseAndBreak) {
       {"F13", SDL_SCANCODE_F13, true, false, {}},
   };
   for (const BytesCase& key : cases) {
-    EXPECT_EQ(window::ScanCodesFor(key.scancode, key.pressed, key.ctrl_held), key.bytes)
+    EXPECT_EQ(host::ScanCodesForUsage(key.scancode, key.pressed, key.ctrl_held), key.bytes)
         << key.what;
   }
 }
@@ -203,7 +202,8 @@ class KeyMappingBiosTest : public ::testing::Test {
     for (const HostKeyEvent& event : events) {
       if (event.scancode == SDL_SCANCODE_LCTRL || event.scancode == SDL_SCANCODE_RCTRL)
         ctrl_keys_down_ += event.pressed ? 1 : -1;
-      const Bytes bytes = window::ScanCodesFor(event.scancode, event.pressed, ctrl_keys_down_ > 0);
+      const Bytes bytes =
+          host::ScanCodesForUsage(event.scancode, event.pressed, ctrl_keys_down_ > 0);
       event_time_ps_ += pc::Milliseconds(10);
       if (!bytes.empty()) machine_->keyboard().Schedule(event_time_ps_, bytes);
     }

@@ -37,11 +37,20 @@ class ScreenshotFileTest : public ::testing::Test {
     std::ofstream(directory_ / name, std::ios::binary) << contents;
   }
 
+  static pc::Frame MakeFrame(int width, int height, std::vector<std::uint32_t> pixels,
+                             const std::array<std::uint32_t, 256>& palette) {
+    pc::Frame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels = std::move(pixels);
+    frame.palette = palette;
+    return frame;
+  }
+
   fs::path directory_;
-  const std::array<std::uint32_t, 256> palette_ = {0x00FF0000, 0x0000FF00, 0x000000FF,
-                                                   0x00FFFFFF, 0x00000000, 0x00808080};
-  const std::vector<std::uint32_t> pixels_ = {0x00FF0000, 0x0000FF00, 0x000000FF,
-                                              0x00FFFFFF, 0x00000000, 0x00808080};
+  const pc::Frame frame_ =
+      MakeFrame(3, 2, {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF, 0x00000000, 0x00808080},
+                {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF, 0x00000000, 0x00808080});
 };
 
 TEST_F(ScreenshotFileTest, NumbersFromOneAndSkipsEveryTakenName) {
@@ -49,11 +58,11 @@ TEST_F(ScreenshotFileTest, NumbersFromOneAndSkipsEveryTakenName) {
   fs::create_directory(directory_ / "vornask-0003.png");
   window::ScreenshotFiles shots(directory_);
   std::string error;
-  EXPECT_EQ(shots.Save(3, 2, pixels_, palette_, &error), "vornask-0001.png") << error;
-  EXPECT_EQ(shots.Save(3, 2, pixels_, palette_, &error), "vornask-0004.png") << error;
+  EXPECT_EQ(shots.Save(frame_, &error), "vornask-0001.png") << error;
+  EXPECT_EQ(shots.Save(frame_, &error), "vornask-0004.png") << error;
   // A name taken since the last look is skipped too.
   Create("vornask-0005.png", "made meanwhile");
-  EXPECT_EQ(shots.Save(3, 2, pixels_, palette_, &error), "vornask-0006.png") << error;
+  EXPECT_EQ(shots.Save(frame_, &error), "vornask-0006.png") << error;
 
   EXPECT_EQ(Contents("vornask-0002.png"), "someone else's");
   EXPECT_EQ(Contents("vornask-0005.png"), "made meanwhile");
@@ -65,12 +74,12 @@ TEST_F(ScreenshotFileTest, NumbersFromOneAndSkipsEveryTakenName) {
 TEST_F(ScreenshotFileTest, FailsWithAReasonAndLeavesNothing) {
   std::string error;
   window::ScreenshotFiles no_picture(directory_);
-  EXPECT_FALSE(no_picture.Save(0, 0, {}, palette_, &error));
+  EXPECT_FALSE(no_picture.Save(pc::Frame{}, &error));
   EXPECT_FALSE(error.empty());
 
   window::ScreenshotFiles nowhere(directory_ / "missing");
   error.clear();
-  EXPECT_FALSE(nowhere.Save(3, 2, pixels_, palette_, &error));
+  EXPECT_FALSE(nowhere.Save(frame_, &error));
   EXPECT_NE(error.find("missing"), std::string::npos) << error;
   EXPECT_TRUE(fs::is_empty(directory_));
 }
@@ -143,7 +152,7 @@ TEST_F(ScreenshotFileTest, IndexedAtTheDisplaysColoursWithAFourByThreeShape) {
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = palette[(i * 7 + i / 640) % 256];
     window::ScreenshotFiles shots(directory_);
     std::string error;
-    const auto name = shots.Save(shot.width, shot.height, pixels, palette, &error);
+    const auto name = shots.Save(MakeFrame(shot.width, shot.height, pixels, palette), &error);
     ASSERT_TRUE(name) << error;
 
     const auto back = ReadIndexedPng(directory_ / *name);

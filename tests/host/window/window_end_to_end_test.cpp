@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/host/window/child_process.h"
@@ -95,13 +96,14 @@ TEST(WindowCommandLine, HelpVersionAndBadArguments) {
     EXPECT_EQ(run.WaitFor(milliseconds(10'000)), 2) << bad[0];
     EXPECT_NE(run.Stderr().find("usage: vornask"), std::string::npos) << run.Stderr();
   }
-  // A folder that is not there, or a file given as one, is named in one line.
-  for (const char* folder : {"missing", "VORNASK.NFO"}) {
-    std::ofstream(directory.path() / "VORNASK.NFO") << "text\r\n";
+  // A folder that is not there, or a file given as one, is named in one line that says which.
+  std::ofstream(directory.path() / "VORNASK.NFO") << "text\r\n";
+  for (const auto& [folder, problem] :
+       {std::pair{"missing", "'missing' does not exist"},
+        std::pair{"VORNASK.NFO", "'VORNASK.NFO' is not a folder"}}) {
     ChildProcess run({WindowBinary().string(), "--fullscreen", folder}, directory.path());
     EXPECT_EQ(run.WaitFor(milliseconds(10'000)), 2) << folder;
-    EXPECT_EQ(CountLines(run.Stderr()), 1) << run.Stderr();
-    EXPECT_NE(run.Stderr().find(folder), std::string::npos) << run.Stderr();
+    EXPECT_EQ(run.Stderr(), std::string("vornask: ") + problem + "\n");
   }
 }
 

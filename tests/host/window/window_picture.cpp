@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/window/picture_placement.h"
+#include "host/common/picture_placement.h"
 #include "tests/host/window/child_process.h"
 
 namespace testing_support {
@@ -69,7 +69,7 @@ std::optional<RgbImage> CaptureWindow(const std::string& window_id,
 }
 
 RgbImage FrameInWindow(const RgbImage& window, int frame_width, int frame_height) {
-  const window::PictureRect place = window::PlacePicture(window.width, window.height);
+  const host::PictureRect place = host::PlaceFourByThree(window.width, window.height);
   RgbImage frame;
   frame.width = frame_width;
   frame.height = frame_height;
