@@ -8,8 +8,9 @@
 // usage: node bench/web_bench.mjs --keys AT:KEY,... [--runs N] [--paced-seconds S]
 //          [--cost-rounds N] [--cost-seconds S] [--plasma PLASMA.COM] [--bench-npm DIR]
 //          [--compare NAME=OUTDIR[:latency],...] [--cost-only]
+// --compare measures other builds of the page in the same rounds (OUTDIR "." is this one, with
+// the sound opened with the latencyHint given).
 // (VORNASK_WEB_OUT names the site's build folder, as for the tests). Prints one JSON object.
-import { spawn } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
