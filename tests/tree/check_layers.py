@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Fails on an #include that crosses the layers: reads ARCHITECTURE.md's table of allowed includes
-# and checks every quoted include of every source in the folders the table names.
+# and checks every include of every source in the folders the table names.
 import pathlib
 import re
 import sys
@@ -10,7 +10,7 @@ TABLE_HEADING = "### Allowed includes"
 SOURCE_SUFFIXES = {".cpp", ".h", ".c", ".in"}
 # The folders whose every file must lie in some row of the table, so that no new folder escapes.
 LAYERED_ROOTS = ("pc", "program", "host", "data")
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)')
 CODE = re.compile(r"`([^`]+)`")
 
 
@@ -70,16 +70,19 @@ def main():
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                included = match.group(1)
+                quoted, angled = match.groups()
+                included = quoted or angled
                 beside = (file.parent / included).resolve()
-                if "/" not in included and beside.exists():
+                if quoted and "/" not in included and beside.exists():
                     included = beside.relative_to(root).as_posix()
                 target = owner(included, rules)
-                if target == layer or target in rules[layer]:
+                # <...> is a system or library header unless it names a folder of the table.
+                if target == layer or target in rules[layer] or (angled and target is None):
                     continue
                 where = f"`{target}`" if target else "no folder of the table"
                 may = ", ".join(f"`{folder}`" for folder in sorted(rules[layer])) or "nothing"
-                faults.append(f"{relative}:{number}: includes \"{match.group(1)}\", of {where}; "
+                written = f'"{quoted}"' if quoted else f"<{angled}>"
+                faults.append(f"{relative}:{number}: includes {written}, of {where}; "
                               f"ARCHITECTURE.md lets `{layer}` include {may}")
     for fault in faults:
         print(fault, file=sys.stderr)
