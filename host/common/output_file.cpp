@@ -49,8 +49,8 @@ void OutputFile::Fail(int error_number, std::size_t done) {
   if (whole != piece_ends_.begin()) written_ += *(whole - 1);
   buffer_.clear();
   piece_ends_.clear();
-  // Whatever of the failed write went in is cut away; a device or pipe cannot be cut, nor
-  // needs it.
+  // The part of a piece that went in is cut away; a device or pipe cannot be cut, nor needs
+  // it.
   [[maybe_unused]] const int cut = ftruncate(fd_, static_cast<off_t>(written_));
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/common/vector_clones.h"
+
 #if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
 #include <immintrin.h>
 #define HAVE_BYTE_SHUFFLES 1
@@ -14,13 +16,7 @@
 #define HAVE_BYTE_SHUFFLES 1
 #endif
 
-// The byte loops run twice as wide with AVX2, chosen when the program loads where the processor
-// has it.
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__EMSCRIPTEN__)
-#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define VECTOR_CLONES
-#endif
+// The byte loops run twice as wide with AVX2 (VECTOR_CLONES).
 
 namespace host {
 namespace {

@@ -19,7 +19,6 @@ EM_JS(void, page_present, (const void* rgba, int width, int height, int first_ro
 EM_JS(int, page_hand_samples, (const void* samples, int count, double first_sample), {
   return Module.page.handSamples(samples, count, first_sample) ? 1 : 0;
 });
-EM_JS(int, page_plays_sound, (), { return Module.page.playsSound() ? 1 : 0; });
 EM_JS(double, page_now_ms, (), { return performance.now(); });
 // clang-format on
 
@@ -44,9 +43,6 @@ void PagePresent(const std::uint8_t* rgba, int width, int height, int first_row,
 }
 bool PageHandSamples(const std::int16_t* samples, int count, double first_sample) {
   return page_hand_samples(samples, count, first_sample) != 0;
-}
-bool PagePlaysSound() {
-  return page_plays_sound() != 0;
 }
 double PageNowMs() {
   return page_now_ms();

@@ -22,8 +22,6 @@ void PagePresent(const std::uint8_t* rgba, int width, int height, int first_row,
 // Hands samples at the card's rate to the audio output; `first_sample` is the machine's count of
 // samples before them. False when there is no output to play them.
 bool PageHandSamples(const std::int16_t* samples, int count, double first_sample);
-// Whether sound goes to an audio output at all (not in the fast mode, not without a device).
-bool PagePlaysSound();
 // Milliseconds on the page's monotonic clock.
 double PageNowMs();
 

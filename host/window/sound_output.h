@@ -26,8 +26,6 @@ class SoundOutput {
   // Opens the default device for mono samples at `source_rate_hz`; false with `error` set when
   // there is no device to play on. SDL's audio subsystem must be initialised.
   bool Open(int source_rate_hz, std::string* error);
-  bool is_open() const { return device_ != 0; }
-  int device_rate_hz() const { return device_rate_hz_; }
 
   // Machine samples, in time order; they are held until Flush.
   void Append(std::span<const std::int16_t> samples);

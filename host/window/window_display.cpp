@@ -61,6 +61,7 @@ bool WindowDisplay::Open(std::string* error) {
     return false;
   }
   SDL_AddEventWatch(&WindowDisplay::WatchWindowEvents, this);
+  own_fullscreen_ = X11Fullscreen(window_);
   ShowIcon();
   if (SDL_getenv("SDL_RENDER_DRIVER") == nullptr) x11_ = X11Picture::Open(window_);
   if (!x11_ && !OpenRenderer(error)) return false;
@@ -70,6 +71,13 @@ bool WindowDisplay::Open(std::string* error) {
 
 int WindowDisplay::WatchWindowEvents(void* display, SDL_Event* event) {
   auto* self = static_cast<WindowDisplay*>(display);
+  if (event->type == SDL_SYSWMEVENT && self->x11_) {
+    const int width = self->x11_->window_width();
+    const int height = self->x11_->window_height();
+    self->x11_->NoteEvent(*event->syswm.msg);
+    if (width != self->x11_->window_width() || height != self->x11_->window_height())
+      self->whole_needed_ = true;
+  }
   if (event->type == SDL_WINDOWEVENT && event->window.windowID == SDL_GetWindowID(self->window_) &&
       (event->window.event == SDL_WINDOWEVENT_EXPOSED ||
        event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
@@ -106,10 +114,19 @@ bool WindowDisplay::OpenRenderer(std::string* error) {
   return true;
 }
 
+void WindowDisplay::OutputSize(int* width, int* height) const {
+  if (x11_ && x11_->window_width() > 0) {
+    *width = x11_->window_width();
+    *height = x11_->window_height();
+  } else {
+    SDL_GetWindowSizeInPixels(window_, width, height);
+  }
+}
+
 host::PictureRect WindowDisplay::PlaceInWindow() const {
   int width = 0;
   int height = 0;
-  SDL_GetWindowSizeInPixels(window_, &width, &height);
+  OutputSize(&width, &height);
   return host::PlaceFourByThree(width, height);
 }
 
@@ -179,7 +196,7 @@ void WindowDisplay::SetPicture(int width, int height, std::span<const std::uint3
 void WindowDisplay::Draw() {
   int output_width = 0;
   int output_height = 0;
-  SDL_GetWindowSizeInPixels(window_, &output_width, &output_height);
+  OutputSize(&output_width, &output_height);
   const host::PictureRect place = PlaceInWindow();
   if (place.x != place_.x || place.y != place_.y) {
     // The same size elsewhere in a resized window: moved as it is. A new size waits for the
@@ -226,6 +243,15 @@ void WindowDisplay::DrawWithRenderer() {
 }
 
 void WindowDisplay::ToggleFullscreen() {
+  // Without a window manager nobody would grant SDL's request: the window covers the screen
+  // itself (and leaves it the same way, even if a manager came meanwhile).
+  if (own_fullscreen_.active() || (own_fullscreen_.WithoutWindowManager() &&
+                                   (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0)) {
+    if (!own_fullscreen_.Toggle())
+      std::fprintf(stderr, "vornask: cannot change to %s\n",
+                   own_fullscreen_.active() ? "a window" : "fullscreen");
+    return;
+  }
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   if (SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
     std::fprintf(stderr, "vornask: cannot change to %s: %s\n",

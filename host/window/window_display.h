@@ -14,6 +14,7 @@
 
 #include "host/common/picture_placement.h"
 #include "host/common/sharp_scaler.h"
+#include "host/window/x11_fullscreen.h"
 #include "host/window/x11_picture.h"
 
 namespace window {
@@ -51,6 +52,9 @@ class WindowDisplay {
   void ShowIcon();
   // SDL's renderer, for when the X server cannot share memory with this process.
   bool OpenRenderer(std::string* error);
+  // The window's pixels as they are now: as the X server has them where it shares the picture's
+  // memory, as SDL has them otherwise.
+  void OutputSize(int* width, int* height) const;
   // The 4:3 place in the window's pixels as they are now.
   host::PictureRect PlaceInWindow() const;
   // The scaled picture's pixels at `place`'s size, in the shared image or the texture's copy.
@@ -62,6 +66,7 @@ class WindowDisplay {
   static int WatchWindowEvents(void* display, SDL_Event* event);
 
   SDL_Window* window_ = nullptr;
+  X11Fullscreen own_fullscreen_{nullptr};
   std::unique_ptr<X11Picture> x11_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -151,6 +151,11 @@ void WindowSession::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_SYSWMEVENT:
       watch_.OnSystemEvent(*event.syswm.msg);
+      if (releases_.IsPauseRelease(*event.syswm.msg)) {
+        // SDL may drop this release and report the next press as a repeat.
+        pause_released_ = true;
+        swallowed_keys_.erase(SDL_SCANCODE_PAUSE);
+      }
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -213,7 +218,9 @@ bool WindowSession::TakeHostKey(const SDL_KeyboardEvent& key) {
   }
   if (alt && !ctrl && scancode == SDL_SCANCODE_PAUSE) {
     swallowed_keys_.insert(scancode);
-    if (key.repeat == 0) TogglePause();
+    // Every press toggles, however soon after the last; a key held down does not.
+    if (key.repeat == 0 || pause_released_) TogglePause();
+    pause_released_ = false;
     return true;
   }
   return false;

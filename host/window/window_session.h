@@ -19,6 +19,7 @@
 #include "host/window/screenshot_file.h"
 #include "host/window/sound_output.h"
 #include "host/window/window_display.h"
+#include "host/window/x11_key_releases.h"
 #include "host/window/x11_window_watch.h"
 #include "pc/core/machine.h"
 #include "pc/core/profile.h"
@@ -37,7 +38,11 @@ class WindowSession : public host::HostSession {
   static constexpr std::int64_t kTitleNoteNs = 2'000'000'000;
 
   WindowSession(WindowDisplay& display, SoundOutput& sound, ScreenshotFiles& screenshots)
-      : display_(display), sound_(sound), screenshots_(screenshots), watch_(display.sdl_window()) {}
+      : display_(display),
+        sound_(sound),
+        screenshots_(screenshots),
+        watch_(display.sdl_window()),
+        releases_(display.sdl_window()) {}
 
   // Builds the machine and runs the program on it until it exits, the window is closed or
   // destroyed, or a stop signal arrives.
@@ -72,6 +77,8 @@ class WindowSession : public host::HostSession {
   SoundOutput& sound_;
   ScreenshotFiles& screenshots_;
   X11WindowWatch watch_;
+  X11KeyReleases releases_;
+  bool pause_released_ = false;  // the server let go of Pause since the last Alt+Pause
   RealTimeClock clock_;
   bool paused_ = false;
   std::string title_;  // as last set

@@ -65,6 +65,8 @@ std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window* window) {
   server->gc = XCreateGC(server->display, server->window, 0, nullptr);
   XSetForeground(server->display, server->gc, 0);  // black, for the bars
   std::unique_ptr<X11Picture> picture(new X11Picture(std::move(server)));
+  picture->window_width_ = attributes.width;
+  picture->window_height_ = attributes.height;
   // Whether the server attaches shared memory at all is known only by trying.
   if (!picture->MakeImage(1, 1)) return nullptr;
   picture->FreeImage();
@@ -72,6 +74,14 @@ std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window* window) {
 }
 
 X11Picture::X11Picture(std::unique_ptr<Server> server) : server_(std::move(server)) {}
+
+void X11Picture::NoteEvent(const SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11) return;
+  const XEvent& event = message.msg.x11.event;
+  if (event.type != ConfigureNotify || event.xconfigure.window != server_->window) return;
+  window_width_ = event.xconfigure.width;
+  window_height_ = event.xconfigure.height;
+}
 
 X11Picture::~X11Picture() {
   FreeImage();

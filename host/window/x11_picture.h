@@ -5,6 +5,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,13 @@ class X11Picture {
   ~X11Picture();
   X11Picture(const X11Picture&) = delete;
   X11Picture& operator=(const X11Picture&) = delete;
+
+  // The window's size as the X server has it, followed through its ConfigureNotify events: SDL
+  // may believe otherwise (a fullscreen that nobody granted), and the picture goes where the
+  // window really is.
+  void NoteEvent(const SDL_SysWMmsg& message);
+  int window_width() const { return window_width_; }
+  int window_height() const { return window_height_; }
 
   // Makes the image width x height pixels, its contents undefined; false when the server would
   // not take one that size.
@@ -53,6 +61,8 @@ class X11Picture {
   unsigned long unread_request_ = 0;  // the serial number of the last one
   int width_ = 0;
   int height_ = 0;
+  int window_width_ = 0;
+  int window_height_ = 0;
 };
 
 }  // namespace window

@@ -29,7 +29,6 @@ class KeyboardController : public TimedDevice, public PortDevice {
   // Queues the set-1 scan code bytes of one key event (a press or a release) at `time_ps`.
   // Events at the same time keep the order in which they were queued.
   void Schedule(Picoseconds time_ps, std::span<const std::uint8_t> scan_codes);
-  bool HasScheduled() const { return !scheduled_.empty(); }
   void set_notify(Notify notify) { notify_ = std::move(notify); }
 
   Picoseconds RunUntil(Picoseconds now_ps) override;

@@ -5,14 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "pc/core/hex.h"
+
 namespace pc {
 namespace {
-
-std::string Hex(unsigned value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, value);
-  return text;
-}
 
 std::string DescribeAddress(FarPointer address) {
   return Hex(address.segment, 4) + ":" + Hex(address.offset, 4);

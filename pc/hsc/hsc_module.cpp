@@ -5,13 +5,10 @@
 #include <array>
 #include <vector>
 
+#include "pc/core/hex.h"
+
 namespace pc {
 namespace {
-
-std::string Hex(unsigned value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  return std::string{kDigits[(value >> 4) & 15], kDigits[value & 15]} + "h";
-}
 
 // The order list as the loader leaves it: entries for patterns that are not there become FFh.
 std::array<std::uint8_t, kHscOrderListBytes> LoadedOrderList(std::span<const std::uint8_t> module) {
@@ -53,7 +50,7 @@ std::optional<std::string> FindUnsafePlay(std::span<const std::uint8_t> module) 
       entry = order[played];
       if (entry & 0x80) {
         return "order position " + std::to_string(position) + " leads to position " +
-               std::to_string(played) + ", which holds " + Hex(entry) + " and not a pattern";
+               std::to_string(played) + ", which holds " + Hex(entry, 2) + "h and not a pattern";
       }
       reach(played);
     }

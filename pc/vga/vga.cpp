@@ -120,7 +120,7 @@ void Vga::StartFrame(Picoseconds time_ps) {
   row_start_ = static_cast<std::uint16_t>(start_address_latch_ + byte_panning_);
   row_scan_ = preset_row_scan_;
   repeat_scan_line_ = false;
-  frames_.BeginFrame(timing.display_dots(), timing.display_lines);
+  frame_builder_.BeginFrame(timing.display_dots(), timing.display_lines);
   lines_drawn_ = 0;
   next_line_start_ps_ = timing.display_lines > 0 ? beam_.LineStartPs(0) : kNever;
   if (direct_stores_ != nullptr) direct_stores_->until_ps = next_line_start_ps_;
@@ -128,7 +128,7 @@ void Vga::StartFrame(Picoseconds time_ps) {
 
 void Vga::FinishFrame(Picoseconds time_ps) {
   frame_finished_ = true;
-  const Frame& frame = frames_.FinishFrame(frames_finished_++, time_ps, dac_.colours());
+  const Frame& frame = frame_builder_.FinishFrame(frames_finished_++, time_ps, dac_.colours());
   if (MachineObserver* observer = machine_.observer()) observer->OnFrame(frame);
 }
 
@@ -147,9 +147,10 @@ void Vga::DrawLine(int line) {
   const int characters = beam_.timing().display_characters;
   LineIdentity identity{position, characters, display_registers_version_, dac_.generation()};
   identity.memory = MemoryVersion(position, characters);
-  if (!frames_.Reuse(line, identity, renderer_)) {
+  if (!frame_builder_.Reuse(line, identity, renderer_)) {
     const std::size_t length = renderer_.Fetch(identity, std::span(key_));
-    frames_.DrawLine(line, identity, std::span<const std::uint8_t>(key_.data(), length), renderer_);
+    frame_builder_.DrawLine(line, identity, std::span<const std::uint8_t>(key_.data(), length),
+                            renderer_);
   }
   AdvanceRowCounters(line);
 }

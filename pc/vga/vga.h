@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "pc/core/devices.h"
+#include "pc/core/display_state.h"
 #include "pc/core/observer.h"
 #include "pc/vga/beam.h"
 #include "pc/vga/dac.h"
@@ -46,7 +47,8 @@ class Vga : public Component,
             public PortDevice,
             public TimedDevice,
             public VideoMemory,
-            public Display {
+            public Display,
+            public DisplayState {
  public:
   // Claims the ports and the video window; the registers start as the power-on self test leaves
   // them (those of mode 3), the DAC black and the planes clear.
@@ -68,7 +70,7 @@ class Vga : public Component,
     planes_.StoreChainedWord(offset, value);
   }
   // What the CPU would read at `offset` from A0000h, leaving the latches alone.
-  std::uint8_t PeekVideoMemory(std::uint32_t offset) const { return planes_.Peek(offset); }
+  std::uint8_t PeekVideoMemory(std::uint32_t offset) const override { return planes_.Peek(offset); }
   Picoseconds RunUntil(Picoseconds now_ps) override;
 
   const VgaRegisters& registers() const { return registers_; }
@@ -88,11 +90,11 @@ class Vga : public Component,
   }
 
   // The last finished frame; empty before the first.
-  const Frame& last_frame() const { return frames_.last_frame(); }
+  const Frame& last_frame() const { return frame_builder_.last_frame(); }
 
   // For dumps: the 262,144 bytes of planes 0 to 3, and the registers as a JSON object.
-  std::vector<std::uint8_t> PlaneBytes() const;
-  std::string RegistersJson() const;
+  std::vector<std::uint8_t> PlaneBytes() const override;
+  std::string RegistersJson() const override;
 
  private:
   // Runs the beam's events that fell due up to the machine's present.
@@ -157,7 +159,7 @@ class Vga : public Component,
   PlanarMemory planes_;
   Beam beam_;
   LineRenderer renderer_{registers_, planes_, dac_};
-  FrameBuilder frames_;
+  FrameBuilder frame_builder_;
   std::array<std::uint8_t, kMaxLineKeyBytes> key_{};
 
   // The beam's next event: the start of scan line `next_line_` of the current frame, the first

@@ -4,11 +4,11 @@
 #include "pc/vga/video_bios.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "pc/bios/bios.h"
 #include "pc/bios/bios_data_area.h"
+#include "pc/core/hex.h"
 #include "pc/core/machine.h"
 #include "pc/vga/vga.h"
 
@@ -17,12 +17,6 @@ namespace {
 
 // 0087h, the EGA/VGA control byte: bit 7 records a mode set that kept video memory.
 constexpr std::uint16_t kVideoControl = 0x87;
-
-std::string Hex(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02Xh", value);
-  return text;
-}
 
 }  // namespace
 
@@ -112,7 +106,8 @@ bool VideoBios::SetMode(std::uint8_t mode_and_flag) {
   const std::uint8_t mode = mode_and_flag & 0x7F;
   const VideoModeInfo* info = FindVideoMode(mode);
   if (info == nullptr) {
-    if (machine_.logging()) machine_.Log("int 10h: video mode " + Hex(mode) + " is not supported");
+    if (machine_.logging())
+      machine_.Log("int 10h: video mode " + Hex(mode, 2) + "h is not supported");
     return false;
   }
   ProgramRegisters(*info->registers);

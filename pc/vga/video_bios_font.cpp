@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "pc/bios/bios_data_area.h"
-#include "pc/rom_font_8x16.h"
+#include "pc/rom_font/rom_font_8x16.h"
 #include "pc/vga/vga.h"
 #include "pc/vga/video_bios.h"
 

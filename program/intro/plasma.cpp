@@ -26,7 +26,8 @@ int Nearest(double value) {
   return static_cast<int>(std::round(value));
 }  // halves away from zero
 
-// 32 + Trunc(31 x wave), with the exact peaks of the wave kept off 1 and 63.
+// 32 + Trunc(31 x wave). At the wave's exact peaks the floating-point sine may fall short of
+// +1 or -1; SetIntroPalette puts those entries right.
 std::uint8_t PaletteComponent(double wave) {
   return static_cast<std::uint8_t>(32 + Trunc(31 * wave));
 }

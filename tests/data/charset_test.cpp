@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "data/charset8x16.h"
-#include "pc/rom_font_8x16.h"
+#include "pc/rom_font/rom_font_8x16.h"
 #include "tools/charset_compiler/charset_art.h"
 #include "tools/cp437/code_page.h"
 #include "tools/rom_font_builder/unifont_rom_font.h"

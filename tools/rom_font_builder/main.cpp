@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   const font8x16::FontSourceNames names = {
       .purpose = "The virtual PC's ROM font: the code page 437 set the video BIOS loads.",
       .origin = "GNU Unifont's hex glyphs by rom_font_builder",
-      .include_path = "pc/rom_font_8x16.h",
+      .include_path = "pc/rom_font/rom_font_8x16.h",
       .namespace_name = "pc",
       .array_name = "kRomFont8x16",
   };

@@ -36,11 +36,6 @@ const Glyph* FindGlyph(char character) {
 
 }  // namespace
 
-int LabelWidth(std::string_view text, int scale) {
-  if (text.empty()) return 0;
-  return static_cast<int>(text.size()) * (kLabelGlyphWidth + 1) * scale - scale;
-}
-
 void DrawLabel(std::string_view text, int x, int y, int scale, std::uint32_t colour_rgb,
                std::span<std::uint8_t> rgb, int image_width) {
   const int image_height = static_cast<int>(rgb.size() / 3) / image_width;

@@ -11,9 +11,6 @@ namespace record {
 inline constexpr int kLabelGlyphWidth = 3;
 inline constexpr int kLabelGlyphHeight = 5;
 
-// Width in pixels of `text` drawn at `scale` (one pixel column between glyphs).
-int LabelWidth(std::string_view text, int scale);
-
 // Draws `text` with its top left at (x, y) into an RGB image `image_width` pixels wide; each font
 // pixel becomes scale x scale. Characters other than digits, '.' and 's' are left blank;
 // pixels outside the image are skipped.

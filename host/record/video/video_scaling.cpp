@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstring>
 
+#include "host/common/vector_clones.h"
+
 namespace record {
 namespace {
 
@@ -28,13 +30,7 @@ int RedDifference(int r, int g, int b) {
   return (28785 * r - 26145 * g - 2640 * b + kMiddle + kHalf) >> 16;
 }
 
-// 32-bit multiplies vectorise from AVX2 on (SSE2 has none), chosen when the program loads where
-// the processor has it.
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__EMSCRIPTEN__)
-#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define VECTOR_CLONES
-#endif
+// 32-bit multiplies vectorise from AVX2 on (SSE2 has none): VECTOR_CLONES.
 
 VECTOR_CLONES void ConvertLumaRow(const std::uint32_t* in, std::uint8_t* out, int width) {
   for (int x = 0; x < width; ++x) {

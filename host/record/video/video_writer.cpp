@@ -159,6 +159,11 @@ bool VideoWriter::Finish(pc::Picoseconds end_ps, std::string* error) {
   mux.arguments = MuxArguments(container_, coding, scratch_.path() / PictureFileName(container_),
                                scratch_.path() / SoundFileName(container_), output_.staging_path());
   if (!RunFfmpeg(mux, &reason) || !output_.Commit(&reason)) {
+    // The file is named as the user knows it, not by its staging name; nothing is left under
+    // either.
+    const std::string staged = output_.staging_path().string();
+    for (auto at = reason.find(staged); at != std::string::npos; at = reason.find(staged, at))
+      reason.replace(at, staged.size(), options_.path.string());
     *error = Failed(reason);
     return false;
   }

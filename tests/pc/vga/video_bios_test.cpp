@@ -8,7 +8,7 @@
 #include "pc/bios/bios_data_area.h"
 #include "pc/build_machine.h"
 #include "pc/core/machine.h"
-#include "pc/rom_font_8x16.h"
+#include "pc/rom_font/rom_font_8x16.h"
 #include "pc/vga/mode_tables.h"
 #include "pc/vga/vga.h"
 #include "pc/vga/video_bios.h"

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page's screenshot button in headless Chromium against the native recorder's indexed shot
+// of the same frame: the same picture, palette, indexes and pixel shape (pHYs).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { inflateSync } from 'node:zlib';
+
+import * as harness from './harness.mjs';
+
+const config = harness.settings();
+const KEYS = '10:space,45:space';
+// In the start-up fade, where the palette changes between frames, and in the greetings.
+const MOMENTS = [1.5, 44];
+
+// A PNG's chunks by type, the image data inflated: what two writers with their own zlib builds
+// must agree on.
+function pngChunks(bytes) {
+  assert.equal(bytes.subarray(0, 8).toString('latin1'), '\x89PNG\r\n\x1a\n', 'a PNG file');
+  const chunks = new Map();
+  const data = [];
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.subarray(at + 4, at + 8).toString('latin1');
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IDAT') data.push(body);
+    else chunks.set(type, Buffer.from(body));
+    at += 12 + length;
+  }
+  chunks.set('IDAT', inflateSync(Buffer.concat(data)));
+  return chunks;
+}
+
+// The recorder's indexed shots at `moments`, as file bytes by moment.
+function recorderShots(moments) {
+  const work = mkdtempSync(path.join(tmpdir(), 'vornask-web-indexed-'));
+  try {
+    const folder = path.join(work, harness.PROGRAM_FOLDER);
+    mkdirSync(folder);
+    writeFileSync(path.join(folder, 'VORNASK.NFO'), readFileSync(path.join(harness.ROOT,
+                                                                           'VORNASK.NFO')));
+    const args = ['--dir', folder, '--out', work, '--keys', KEYS, '--shot', moments.join(','),
+                  '--shot-indexed', '--until', String(Math.max(...moments) + 0.5)];
+    try {
+      execFileSync(config.recorder, args, { stdio: 'ignore' });
+    } catch (error) {
+      if (error.status !== 124) throw error;  // stopped by --until
+    }
+    return new Map(moments.map((at) => [at, readFileSync(path.join(work,
+                                                                   `shot-${at}-indexed.png`))]));
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// Clicks the page's screenshot button and returns the file it offers for download.
+async function pageScreenshot(page) {
+  const offered = await page.evaluate(async () => {
+    let link = null;
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () { link = this; };
+    try {
+      document.getElementById('screenshot').click();
+    } finally {
+      HTMLAnchorElement.prototype.click = click;
+    }
+    if (!link) return { message: document.getElementById('message').textContent };
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    return { name: link.download, bytes: [...bytes] };
+  });
+  assert.ok(offered.bytes, `no screenshot offered: ${offered.message}`);
+  assert.match(offered.name, /^vornask-\d{4}\.png$/);
+  return Buffer.from(offered.bytes);
+}
+
+let server;
+let browser;
+let native;
+
+before(async () => {
+  harness.checkPrerequisites(config);
+  native = recorderShots(MOMENTS);
+  server = await harness.startServer(config);
+  browser = await harness.launchBrowser(harness.loadPuppeteer(config), config);
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+for (const at of MOMENTS) {
+  test(`the page's screenshot at ${at} s is the recorder's indexed shot`, async () => {
+    const page = await harness.openPage(browser, `${server.url}?fast&keys=${KEYS}&stop=${at}`);
+    await harness.startRun(page);
+    await harness.waitForStop(page, at);
+    const actual = pngChunks(await pageScreenshot(page));
+    const expected = pngChunks(native.get(at));
+    assert.ok(expected.has('pHYs'), 'the recorder\'s shot has its pixel shape');
+    for (const type of ['IHDR', 'PLTE', 'pHYs', 'IDAT'])
+      assert.ok(actual.get(type)?.equals(expected.get(type)), `${type} differs`);
+    assert.deepEqual([...actual.keys()].sort(), [...expected.keys()].sort());
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
