@@ -13,9 +13,32 @@ class MachineClock {
     this.pausedAt = 0;
     this.pauseCount = 0;  // pauses so far, for a wait to tell whether one came meanwhile
     this.resumeWaiters = [];
+    // The moment a reading is for: just after a display refresh the refresh's own time, so that
+    // the pacer's readings fall a refresh apart whatever delays its callback; else the present.
+    this.refreshAt = null;
+    this.audioSmooth = null;  // {value, at}: the smoothed audio clock and the moment it was read for
   }
 
-  source(audio) { return audio ? this.sound.context.currentTime : performance.now() / 1000; }
+  source(audio) {
+    const now = (this.refreshAt ?? performance.now()) / 1000;
+    return audio ? this.smoothAudio(now) : now;
+  }
+
+  // The audio clock moves in the output's bursts of several milliseconds: read at each refresh
+  // as it is, it would put two frames in one refresh and none in the next. Between its readings
+  // it runs on the page's clock, drawn a little towards each reading; a jump (a stall, a pause
+  // of the output) is taken as it is.
+  smoothAudio(now) {
+    const raw = this.sound.context.currentTime;
+    const last = this.audioSmooth;
+    if (last !== null && now <= last.at) return last.value + (now - last.at);
+    let value = last === null ? raw : last.value + (now - last.at);
+    if (Math.abs(raw - value) > 0.03) value = raw;
+    else value += (raw - value) * 0.05;
+    this.audioSmooth = { value, at: now };
+    return value;
+  }
+
   read() { return this.anchorMachine + (this.source(this.usingAudio) - this.anchorSource); }
 
   seconds() {

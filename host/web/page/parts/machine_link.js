@@ -40,6 +40,8 @@ class MachineLink {
   draw() { if (this.module) this.module._vornask_draw(); }
   machineTime() { return this.module ? this.module._vornask_machine_time() : 0; }
   samplesPlayed() { return this.module ? this.module._vornask_samples_played() : 0; }
+  framesMade() { return this.module ? this.module._vornask_frames_made() : 0; }
+  picturesShown() { return this.module ? this.module._vornask_pictures_shown() : 0; }
 
   // {width, height, rgba} of the frame on display at its own dot size, null before the first.
   frame() {

@@ -51,6 +51,7 @@ class Presenter {
   // page runs again; with 1 when the page was paused meanwhile.
   wait(seconds) {
     const clock = this.clock;
+    clock.refreshAt = null;
     const count = clock.pauseCount;
     return new Promise((resolve) => {
       const done = () => {
@@ -68,8 +69,12 @@ class Presenter {
       const refresh = (now) => {
         const interval = previous === null ? 0 : now - previous;
         previous = now;
-        if (clock.paused || performance.now() + interval / 2 >= until) done();
-        else requestAnimationFrame(refresh);
+        if (clock.paused || performance.now() + interval / 2 >= until) {
+          clock.refreshAt = now;
+          done();
+        } else {
+          requestAnimationFrame(refresh);
+        }
       };
       requestAnimationFrame(refresh);
     });

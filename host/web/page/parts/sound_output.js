@@ -34,7 +34,9 @@ class SoundOutput {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass) return false;
     try {
-      this.context = new AudioContextClass({ sampleRate: this.cardRate, latencyHint: 'interactive' });
+      // 'playback': the output's larger buffers wake the browser less often; picture and sound
+      // keep to the one clock all the same.
+      this.context = new AudioContextClass({ sampleRate: this.cardRate, latencyHint: 'playback' });
     } catch (error) {
       this.context = new AudioContextClass();  // then the queue resamples
     }

@@ -5,6 +5,7 @@
 //                  null before the first;
 //   exitCode       the program's exit code once it has ended, null before (and after a stop);
 //   samplesPlayed  sound samples handed to the audio output;
+//   framesMade     frames the machine finished; picturesShown  those of them put on display;
 //   state          'loading', 'ready', 'running', 'paused', 'stopped', 'ended' or 'failed';
 //   start()        what the start button does.
 
@@ -14,6 +15,8 @@ function makeTestInterface({ runs, machine }) {
     frame: () => machine.frame(),
     get exitCode() { return runs.exitCode; },
     get samplesPlayed() { return machine.samplesPlayed(); },
+    get framesMade() { return machine.framesMade(); },
+    get picturesShown() { return machine.picturesShown(); },
     get state() { return runs.state; },
     start: () => runs.start(),
   };
