@@ -117,21 +117,29 @@ test('at 320 px nothing scrolls sideways, and the controls are at least 24 px', 
   await page.close();
 });
 
-test('after load and the first frame the canvas\'s backing is its device-pixel box', async () => {
-  // A pixel ratio and a width whose product is no whole number of device pixels.
-  const page = await harness.openPage(browser, `${server.url}?fast&stop=3`,
-                                      { viewport: { width: 1001, height: 777, deviceScaleFactor: 1.75 } });
-  await harness.startRun(page);
-  await harness.waitForStop(page, 3);
-  const sizes = await page.evaluate(() => new Promise((resolve) => {
-    const canvas = document.getElementById('picture');
-    new ResizeObserver(([entry]) => resolve({
-      backing: [canvas.width, canvas.height],
-      box: [entry.devicePixelContentBoxSize[0].inlineSize, entry.devicePixelContentBoxSize[0].blockSize],
-    })).observe(canvas, { box: 'device-pixel-content-box' });
-  }));
-  assert.deepEqual(sizes.backing, sizes.box);
-  await page.close();
+test('after load and the first frame the canvas\'s backing is its device-pixel box, opaque',
+     async () => {
+  // A pixel ratio and a width whose product is no whole number of device pixels, and a phone,
+  // whose canvas is smaller than the frame.
+  for (const viewport of [{ width: 1001, height: 777, deviceScaleFactor: 1.75 }, PHONE]) {
+    const page = await harness.openPage(browser, `${server.url}?fast&stop=3`, { viewport });
+    await harness.startRun(page);
+    await harness.waitForStop(page, 3);
+    const sizes = await page.evaluate(() => new Promise((resolve) => {
+      const canvas = document.getElementById('picture');
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let seeThrough = 0;
+      for (let i = 3; i < pixels.length; i += 4) seeThrough += pixels[i] !== 255;
+      new ResizeObserver(([entry]) => resolve({
+        backing: [canvas.width, canvas.height], seeThrough,
+        box: [entry.devicePixelContentBoxSize[0].inlineSize,
+              entry.devicePixelContentBoxSize[0].blockSize],
+      })).observe(canvas, { box: 'device-pixel-content-box' });
+    }));
+    assert.deepEqual(sizes.backing, sizes.box, JSON.stringify(viewport));
+    assert.equal(sizes.seeThrough, 0, `pixels not opaque at ${JSON.stringify(viewport)}`);
+    await page.close();
+  }
 });
 
 test('a bad query gets its message when Start is clicked, and nothing runs', async () => {
