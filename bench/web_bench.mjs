@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The web page's performance in headless Chromium, for bench/run_all: the whole program in fast
 // mode against real time, the page's own work while paced (from the browser's trace), the click
-// to the first frame on the canvas, and the size of the .wasm and .js gzipped.
+// to the first frame on the canvas, the size of the .wasm and .js gzipped, and the cost of the
+// whole browser (every process) paced in the intro and in the NFO against a floor page and
+// against DOSBox compiled to WebAssembly, with the pictures the page showed against the frames
+// the machine made.
 // usage: node bench/web_bench.mjs --keys AT:KEY,... [--runs N] [--paced-seconds S]
+//          [--cost-rounds N] [--cost-seconds S] [--plasma PLASMA.COM] [--bench-npm DIR]
+//          [--compare NAME=OUTDIR[:latency],...] [--cost-only]
+// --compare measures other builds of the page in the same rounds (OUTDIR "." is this one, with
+// the sound opened with the latencyHint given).
 // (VORNASK_WEB_OUT names the site's build folder, as for the tests). Prints one JSON object.
-import { readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { gzipSync } from 'node:zlib';
@@ -15,6 +23,12 @@ const { values: options } = parseArgs({ options: {
   keys: { type: 'string' },
   runs: { type: 'string', default: '5' },
   'paced-seconds': { type: 'string', default: '0' },  // 0: the whole program with its keys
+  'cost-rounds': { type: 'string', default: '3' },
+  'cost-seconds': { type: 'string', default: '10' },
+  plasma: { type: 'string' },       // PLASMA.COM for the DOSBox yardstick
+  'bench-npm': { type: 'string' },  // where bench/web/package.json's packages are installed
+  compare: { type: 'string', default: '' },
+  'cost-only': { type: 'boolean', default: false },
 } });
 const config = harness.settings();
 const runs = Number(options.runs);
@@ -128,9 +142,210 @@ function gzipSizes() {
   return sizes;
 }
 
+// --- The whole browser's cost, paced ---------------------------------------------------------
+// Every process of the browser counts (its renderer, GPU, audio and network services, the browser
+// itself): CPU time from the scheduler's own count of each thread, over a stretch of wall time in
+// which nothing polls the page. Each measurement has a browser of its own, so that nothing of one
+// page weighs on another.
+const COST_SECONDS = Number(options['cost-seconds']);
+
+function processTree(root) {
+  const children = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(name));
+    } catch (error) { /* gone meanwhile */ }
+  }
+  const tree = [];
+  const pending = [root];
+  while (pending.length) {
+    const pid = pending.pop();
+    tree.push(pid);
+    pending.push(...(children.get(pid) || []));
+  }
+  return tree;
+}
+
+function cpuNanoseconds(pid) {
+  let total = 0;
+  try {
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      try {
+        total += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+      } catch (error) { /* a thread that ended just now */ }
+    }
+  } catch (error) { /* the process ended */ }
+  return total;
+}
+
+function browserCpu(root) {
+  const perProcess = new Map();
+  for (const pid of processTree(root)) perProcess.set(pid, cpuNanoseconds(pid));
+  return perProcess;
+}
+
+// A page of the benchmark's own, or the site's page; `ready` waits for its steady state without
+// polling during the measurement, `counters` reads what it counted.
+async function measureCost(puppeteer, url, { ready, counters, latency }) {
+  const browser = await harness.launchBrowser(puppeteer, config);
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1024, height: 800 });
+    page.errors = [];
+    page.on('pageerror', (error) => page.errors.push(String(error)));
+    if (latency) {
+      await page.evaluateOnNewDocument((hint) => {
+        const Original = window.AudioContext;
+        window.AudioContext = class extends Original {
+          constructor(settings = {}) { super({ ...settings, latencyHint: hint }); }
+        };
+      }, latency);
+    }
+    await page.evaluateOnNewDocument(() => {
+      window.benchRefreshes = 0;
+      const count = () => { ++window.benchRefreshes; requestAnimationFrame(count); };
+      requestAnimationFrame(count);
+    });
+    await page.goto(url, { waitUntil: 'load' });
+    await harness.startRun(page);
+    await ready(page);
+    const root = browser.process().pid;
+    const before = browserCpu(root);
+    const countedBefore = await page.evaluate(counters);
+    const started = process.hrtime.bigint();
+    await new Promise((resolve) => setTimeout(resolve, COST_SECONDS * 1000));
+    const after = browserCpu(root);
+    const wall = Number(process.hrtime.bigint() - started) / 1e9;
+    const countedAfter = await page.evaluate(counters);
+    let busy = 0;
+    for (const [pid, ns] of after) busy += ns - (before.get(pid) || 0);
+    const rates = {};
+    for (const key of Object.keys(countedAfter))
+      rates[key] = (countedAfter[key] - countedBefore[key]) / wall;
+    if (page.errors.length) throw new Error(`${url}: ${page.errors.join(' | ')}`);
+    return { share: busy / 1e9 / wall, rates, canvas: countedAfter.canvas };
+  } finally {
+    await browser.close();
+  }
+}
+
+const pageCounters = () => ({
+  refreshes: window.benchRefreshes,
+  shown: window.vornask.picturesShown ?? 0,
+  made: window.vornask.framesMade ?? 0,
+  machine: window.vornask.machineTime(),
+  canvas: [document.querySelector('canvas').width, document.querySelector('canvas').height],
+});
+const untilMachineTime = (seconds) => (page) => page.waitForFunction(
+  (at) => window.vornask.machineTime() >= at, { timeout: 60000, polling: 100 }, seconds);
+// The intro from 4 s on (its plasma and music run); the NFO's scroll from 12 s on, the intro ended
+// by a key at 10 s.
+const PAGE_SCENES = {
+  intro: { query: '', ready: untilMachineTime(4) },
+  nfo: { query: '?keys=10:space', ready: untilMachineTime(12) },
+};
+
+// The benchmark's own pages, served with the emulators package and the plasma.
+function startBenchServer() {
+  const benchDir = path.join(harness.ROOT, 'bench/web');
+  const emulatorsDir = options['bench-npm'] &&
+      path.join(options['bench-npm'], 'node_modules/emulators/dist');
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    let file = null;
+    if (/^\/[\w.]+$/.test(name)) file = path.join(benchDir, name);
+    if (name === '/PLASMA.COM') file = options.plasma;
+    if (emulatorsDir && /^\/emulators\/[\w.-]+$/.test(name))
+      file = path.join(emulatorsDir, name.slice('/emulators/'.length));
+    if (!file || !existsSync(file)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] ||
+                                                'application/octet-stream' });
+    response.end(readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() })));
+}
+
+const hasYardstick = () => options.plasma && existsSync(options.plasma) && options['bench-npm'] &&
+    existsSync(path.join(options['bench-npm'], 'node_modules/emulators/dist/wdosbox.wasm'));
+
+// Rounds in turn of every page, medians per page; the ratios from those medians.
+async function costs(puppeteer, sites, benchUrl) {
+  const rounds = Number(options['cost-rounds']);
+  const measured = {};
+  const add = (name, value) => (measured[name] ||= []).push(value);
+  let canvas = [1024, 768];
+  for (let round = 0; round < rounds; ++round) {
+    for (const site of sites) {
+      for (const [scene, { query, ready }] of Object.entries(PAGE_SCENES)) {
+        const result = await measureCost(puppeteer, site.url + query,
+                                         { ready, counters: pageCounters, latency: site.latency });
+        canvas = result.canvas;
+        add(`${site.name}:${scene}`, result);
+      }
+    }
+    add('floor', await measureCost(
+      puppeteer, `${benchUrl}floor.html?width=${canvas[0]}&height=${canvas[1]}&latency=playback`,
+      { ready: (page) => page.waitForFunction(() => window.floor.state === 'running'),
+        counters: () => ({ refreshes: window.benchRefreshes, samples: window.floor.samples }) }));
+    if (hasYardstick()) {
+      add('dosbox', await measureCost(puppeteer, `${benchUrl}dosbox.html?latency=playback`, {
+        ready: async (page) => {
+          await page.waitForFunction(() => window.yardstick.state !== 'ready' &&
+                                           (window.yardstick.frames > 0 || window.yardstick.error),
+                                     { timeout: 60000, polling: 100 });
+          const error = await page.evaluate(() => window.yardstick.error);
+          if (error) throw new Error(`the DOSBox yardstick failed: ${error}`);
+          await new Promise((resolve) => setTimeout(resolve, 2000));
+        },
+        counters: () => ({ refreshes: window.benchRefreshes, frames: window.yardstick.frames }) }));
+    }
+  }
+  const summary = {};
+  for (const [name, results] of Object.entries(measured)) {
+    summary[name] = { share: median(results.map((r) => r.share)) };
+    for (const key of Object.keys(results[0].rates))
+      summary[name][key] = median(results.map((r) => r.rates[key]));
+  }
+  return summary;
+}
+
+const puppeteer = harness.loadPuppeteer(config);
 const server = await harness.startServer(config);
-const browser = await harness.launchBrowser(harness.loadPuppeteer(config), config);
+const benchServer = await startBenchServer();
+const compared = [];
+for (const entry of options.compare.split(',').filter(Boolean)) {
+  const [name, rest] = entry.split('=');
+  const [outdir, latency] = rest.split(':');
+  const served = outdir === '.' ? server : await harness.startServer({ outdir: path.resolve(outdir) });
+  compared.push({ name, url: served.url, latency, served });
+}
+const browser = await harness.launchBrowser(puppeteer, config);
 try {
+  const sites = [{ name: 'page', url: server.url }, ...compared];
+  if (options['cost-only']) {
+    console.log(JSON.stringify({ cost: await costs(puppeteer, sites, benchServer.url),
+                                 yardstick: hasYardstick() }));
+  } else {
+    await everything(browser, sites);
+  }
+} finally {
+  await browser.close();
+  server.close();
+  benchServer.close();
+  for (const site of compared) if (site.served !== server) site.served.close();
+}
+
+async function everything(browser, sites) {
   const speeds = [];
   for (let run = 0; run < runs; ++run) speeds.push(await fastRun(browser, server.url));
   const firsts = [];
@@ -139,8 +354,7 @@ try {
   console.log(JSON.stringify({ fast_times_real_time: median(speeds), first_frame_ms: median(firsts),
                                paced_share: paced.share, paced_compositor_share: paced.compositor,
                                paced_wall_s: paced.wall,
-                               paced_samples: paced.samples, gzip_bytes: gzipSizes() }));
-} finally {
-  await browser.close();
-  server.close();
+                               paced_samples: paced.samples, gzip_bytes: gzipSizes(),
+                               cost: await costs(puppeteer, sites, benchServer.url),
+                               yardstick: hasYardstick() }));
 }

@@ -100,6 +100,14 @@ EMSCRIPTEN_KEEPALIVE double vornask_samples_played() {
   return session ? static_cast<double>(session->samples_played()) : 0.0;
 }
 
+EMSCRIPTEN_KEEPALIVE double vornask_frames_made() {
+  return session ? static_cast<double>(session->frames_made()) : 0.0;
+}
+
+EMSCRIPTEN_KEEPALIVE double vornask_pictures_shown() {
+  return session ? static_cast<double>(session->pictures_shown()) : 0.0;
+}
+
 // The frame on display as RGBA bytes at its own dot size, its size in `size` (width, height);
 // null before the first frame. The bytes stay until the next call.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* vornask_frame(int* size) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The pacer's round: keys, sound, the wait for the page's clock, picture.
+// The pacer's round: keys, sound, picture, the wait for the display's next refresh.
 #include "host/web/web_session.h"
 
 #include <algorithm>
@@ -49,6 +49,7 @@ pc::Picoseconds WebSession::Step(pc::Picoseconds now_ps) {
   }
   TakePageEvents();
   HandOverSamples();
+  pc::Picoseconds next_ps = now_ps + kFastWakeInterval;
   if (options_.fast) {
     if (PageNowMs() - last_turn_ms_ >= kFastSliceMs) {
       PageWait(0);
@@ -56,38 +57,43 @@ pc::Picoseconds WebSession::Step(pc::Picoseconds now_ps) {
       TakePageEvents();
     }
   } else {
-    Pace(now_ps);
+    next_ps = Pace(now_ps);
     TakePageEvents();
   }
-  return std::min(now_ps + kPacerInterval, options_.stop_ps);
+  return std::min(next_ps, options_.stop_ps);
 }
 
-void WebSession::Pace(pc::Picoseconds now_ps) {
+pc::Picoseconds WebSession::Pace(pc::Picoseconds now_ps) {
   const double machine = pc::ToSeconds(now_ps);
   if (!clock_anchored_) {
     AnchorPageClock(machine);
     clock_anchored_ = true;
   }
-  double ahead = machine - PageClockSeconds();
-  if (ahead < -kMaxLagSeconds) {
-    AnchorPageClock(machine);
-    ahead = 0;
-  }
-  // One wait a round: the audio clock moves in the output's steps of several milliseconds, and
-  // waiting again until it has moved would only wake the page more often. What a wait leaves
-  // over is taken up at the next round, so the machine keeps to the clock all the same.
-  if (ahead <= 0.001 || stop_requested()) return;
-  // The wait ends at a refresh of the page: drawn now, the picture is there for it.
+  // The machine has reached the clock: the newest frame it made is the newest whose time has
+  // come, and goes on the canvas before the refresh, which the wait ends at.
   Draw();
-  if (PageWait(ahead)) {
+  if (!stop_requested() && PageWait(kNextRefresh)) {
     AnchorPageClock(machine);  // paused meanwhile: the run goes on from where it stood
   }
+  double clock = PageClockSeconds();
+  if (clock - machine > kMaxLagSeconds) {
+    AnchorPageClock(machine);
+    clock = machine;
+  }
+  // Up to the clock as it reads at this refresh, so that every frame finished by now is there
+  // for the next one; at least a little, so that a clock that stands still costs no spin.
+  return std::max(now_ps + kLeastStep, static_cast<pc::Picoseconds>(clock * 1e12));
 }
 
 void WebSession::Draw() {
   host::PendingPicture& pending = picture();
   const pc::Frame* frame = pending.frame();
-  if (frame == nullptr || (!pending.changed() && !canvas_.needs_redraw())) return;
+  if (frame == nullptr) return;
+  if (frame->number != last_shown_frame_) {
+    last_shown_frame_ = frame->number;
+    ++pictures_shown_;
+  }
+  if (!pending.changed() && !canvas_.needs_redraw()) return;
   const host::RowSpan rows = canvas_.Update(*frame, pending.rows());
   pending.MarkShown();
   change_told_ = false;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// One run in the web page: a host session whose round is its pacer. Paced, each round takes the
-// page's keys, hands on the sound and waits until the page's clock has caught up with machine time;
-// fast, it runs unpaced and only lets the browser have its turn now and then, to draw and to take
-// input. The page draws the newest frame at its own refresh.
+// One run in the web page: a host session whose round is its pacer. Paced, the pacer wakes at each
+// of the display's refreshes: it takes the page's keys, hands on the sound, puts the newest frame
+// whose time has come on the canvas, and lets the machine run up to the page's clock before the
+// next refresh; fast, it runs unpaced and only lets the browser have its turn now and then, to
+// draw and to take input.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -25,10 +27,12 @@ struct SessionOptions {
 
 class WebSession : public host::HostSession {
  public:
-  // How often the pacer looks at the page, in machine time: the most the machine runs ahead of
-  // the clock. Each look is a wake-up of the page, which costs more than the work between them;
-  // the picture needs none, for the page draws the newest frame at its own refresh.
-  static constexpr pc::Picoseconds kPacerInterval = pc::Milliseconds(20);
+  // A wait of the page that ends at its next refresh (a wait of 0 is only a turn of its loop).
+  static constexpr double kNextRefresh = 1e-6;
+  // The least the machine runs between two wakes of the pacer.
+  static constexpr pc::Picoseconds kLeastStep = pc::Milliseconds(1);
+  // In the fast mode, how often the pacer looks at the page, in machine time.
+  static constexpr pc::Picoseconds kFastWakeInterval = pc::Milliseconds(20);
   // Further behind the clock than this, the page has stalled: machine time goes on from where it
   // is instead of racing to catch up.
   static constexpr double kMaxLagSeconds = 0.1;
@@ -49,6 +53,10 @@ class WebSession : public host::HostSession {
 
   double machine_seconds() const;
   std::uint64_t samples_played() const { return samples_played_; }
+  // Frames the machine finished, and those of them that went on display at a refresh (a frame
+  // like the one before counts as shown, though nothing needed drawing).
+  std::uint64_t frames_made() const { return frames_seen(); }
+  std::uint64_t pictures_shown() const { return pictures_shown_; }
 
  protected:
   void HandleFrame(const pc::Frame& frame, bool changed) override;
@@ -65,7 +73,8 @@ class WebSession : public host::HostSession {
 
   void TakePageEvents();
   void HandOverSamples();
-  void Pace(pc::Picoseconds now_ps);
+  // Returns the moment the machine is to run up to next.
+  pc::Picoseconds Pace(pc::Picoseconds now_ps);
 
   SessionOptions options_;
   bool clock_anchored_ = false;
@@ -73,6 +82,8 @@ class WebSession : public host::HostSession {
 
   CanvasPicture canvas_;
   bool change_told_ = false;  // the page knows of a change not yet drawn
+  std::uint64_t pictures_shown_ = 0;
+  std::optional<std::uint64_t> last_shown_frame_;  // the number of the frame on display
 
   std::vector<std::int16_t> pending_samples_;
   std::uint64_t samples_made_ = 0;  // every sample of the run, handed on or not

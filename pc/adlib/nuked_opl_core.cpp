@@ -1,31 +1,39 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Drives AdPlug's Nuked OPL3 emulator at the OPL2's own sample rate and takes one side of it.
+// Drives AdPlug's Nuked OPL3 emulator at the OPL2's own sample rate and takes one side of it;
+// while the chip is silent, its cheap exact form makes the samples.
 #include "pc/adlib/nuked_opl_core.h"
-
-#include <adplug/nemuopl.h>
 
 #include <algorithm>
 
 #include "pc/adlib/opl_timing.h"
+#include "pc/adlib/silent_opl.h"
 
 namespace pc {
 
-NukedOplCore::NukedOplCore() : chip_(std::make_unique<CNemuopl>(kOplSampleRateHz)) {}
+NukedOplCore::NukedOplCore() : chip_(std::make_unique<opl3_chip>()) {
+  Reset();
+}
 
 NukedOplCore::~NukedOplCore() = default;
 
 void NukedOplCore::Reset() {
-  chip_->init();
+  OPL3_Reset(chip_.get(), kOplSampleRateHz);
 }
 
 void NukedOplCore::WriteRegister(std::uint8_t index, std::uint8_t value) {
-  chip_->write(index, value);
+  OPL3_WriteRegBuffered(chip_.get(), index, value);
 }
 
 void NukedOplCore::Generate(std::span<std::int16_t> samples) {
+  // All but the last sample the silent way: the chip's own last one brings up to date what the
+  // silent way leaves (the envelopes' outputs), before any write can reach it.
+  if (samples.size() > 1 && OplIsSilent(*chip_)) {
+    SilentOplSamples(*chip_, samples.first(samples.size() - 1));
+    samples = samples.last(1);
+  }
   while (!samples.empty()) {
     const std::size_t count = std::min(samples.size(), kChunkSamples);
-    chip_->update(stereo_.data(), static_cast<int>(count));
+    OPL3_GenerateStream(chip_.get(), stereo_.data(), static_cast<std::uint32_t>(count));
     // The left side: the emulator outputs some channels on the right one sample late.
     for (std::size_t i = 0; i < count; ++i) samples[i] = stereo_[2 * i];
     samples = samples.subspan(count);

@@ -10,7 +10,7 @@
 
 #include "pc/adlib/opl_core.h"
 
-class CNemuopl;
+struct _opl3_chip;
 
 namespace pc {
 
@@ -26,7 +26,7 @@ class NukedOplCore : public OplCore {
  private:
   static constexpr std::size_t kChunkSamples = 512;
 
-  std::unique_ptr<CNemuopl> chip_;
+  std::unique_ptr<_opl3_chip> chip_;
   // The emulator writes stereo pairs; in OPL2 mode both sides carry the same voices.
   std::array<std::int16_t, 2 * kChunkSamples> stereo_{};
 };

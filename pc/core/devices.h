@@ -84,9 +84,11 @@ class VideoMemory {
 
   virtual ~VideoMemory() = default;
   // A store inside the adapter's DirectStores; a word one whose two bytes lie in one group of
-  // four offsets (offset % 4 != 3).
-  virtual void StoreDirect(std::uint32_t offset, std::uint8_t value) = 0;
-  virtual void StoreDirectWord(std::uint32_t offset, std::uint16_t value) = 0;
+  // four offsets (offset % 4 != 3). They never throw, and say so: where C++ exceptions are
+  // JavaScript ones, a call that might throw goes out through JavaScript and back, and the
+  // program's drawing makes millions of these calls a second.
+  virtual void StoreDirect(std::uint32_t offset, std::uint8_t value) noexcept = 0;
+  virtual void StoreDirectWord(std::uint32_t offset, std::uint16_t value) noexcept = 0;
   virtual std::uint8_t ReadVideoMemory(std::uint32_t offset) = 0;
   virtual void WriteVideoMemory(std::uint32_t offset, std::uint8_t value) = 0;
   // A 16-bit store, low byte first, both bytes inside the window: one call for the two.

@@ -89,12 +89,12 @@ class PlanarMemory {
                : 0;
   }
   // Chain-4: A0-A1 pick the plane, the rest is the plane address.
-  void StoreChained(std::uint32_t offset, std::uint8_t value) {
+  void StoreChained(std::uint32_t offset, std::uint8_t value) noexcept {
     NoteWrite(offset & 0xFFFC);
     store_bytes_[((offset & 0xFFFC) << 2) | (offset & 3)] = value;
   }
   // Two neighbouring planes of one cell (`offset` not the cell's last).
-  void StoreChainedWord(std::uint32_t offset, std::uint16_t value) {
+  void StoreChainedWord(std::uint32_t offset, std::uint16_t value) noexcept {
     NoteWrite(offset & 0xFFFC);
     std::memcpy(store_bytes_ + (((offset & 0xFFFC) << 2) | (offset & 3)), &value, sizeof value);
   }
@@ -127,7 +127,9 @@ class PlanarMemory {
   std::uint8_t ReadFromLatches(std::uint32_t latches, std::uint32_t plane_mask) const;
 
   std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(cells_.data()); }
-  void NoteWrite(std::uint32_t address) { page_stamps_[address / kStampPageSize] = ++write_count_; }
+  void NoteWrite(std::uint32_t address) noexcept {
+    page_stamps_[address / kStampPageSize] = ++write_count_;
+  }
 
   std::array<std::uint32_t, kPlaneSize> cells_;
   // The cells as bytes, plane 0 first in each: the chained stores' way in.

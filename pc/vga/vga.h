@@ -63,10 +63,10 @@ class Vga : public Component,
   void WriteVideoMemory(std::uint32_t offset, std::uint8_t value) override;
   void WriteVideoMemoryWord(std::uint32_t offset, std::uint16_t value) override;
   void FillVideoMemory(std::uint32_t offset, std::uint32_t count, std::uint8_t value) override;
-  void StoreDirect(std::uint32_t offset, std::uint8_t value) override {
+  void StoreDirect(std::uint32_t offset, std::uint8_t value) noexcept override {
     planes_.StoreChained(offset, value);
   }
-  void StoreDirectWord(std::uint32_t offset, std::uint16_t value) override {
+  void StoreDirectWord(std::uint32_t offset, std::uint16_t value) noexcept override {
     planes_.StoreChainedWord(offset, value);
   }
   // What the CPU would read at `offset` from A0000h, leaving the latches alone.
