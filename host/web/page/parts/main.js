@@ -33,5 +33,4 @@ runs.load({
   pictureChanged: () => presenter.pictureChanged(),
   present: (...args) => presenter.present(...args),
   handSamples: (pointer, count, first) => sound.hand(machine.heap16, pointer, count, first),
-  playsSound: () => sound.running(),
 });
