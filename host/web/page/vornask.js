@@ -309,11 +309,14 @@
         const refresh = (now) => {
           const interval = previous === null ? 0 : now - previous;
           previous = now;
-          if (this.paused || performance.now() + interval / 2 >= until) {
+          if (this.paused) {
+            done();  // read when the page runs again, at its own moment
+          } else if (performance.now() + interval / 2 >= until) {
             this.refreshAt = now;
             done();
+          } else {
+            requestAnimationFrame(refresh);
           }
-          else requestAnimationFrame(refresh);
         };
         requestAnimationFrame(refresh);
       });
