@@ -155,7 +155,7 @@ export function encodePng(frame, file) {
                            file], { input: frame.rgba });
 }
 
-// The name of the page's program folder (DOS_FOLDER in host/web/page/vornask.js), which the DOS
+// The name of the page's program folder (DOS_FOLDER in host/web/page/parts/runs.js), which the DOS
 // prompt on the first screen shows: the recorder's folder takes the same name.
 export const PROGRAM_FOLDER = 'VORNASK';
 

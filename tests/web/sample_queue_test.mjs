@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page's sound queue, which plays at each moment of the audio clock the sample of machine
-// time less the lag: taken from the page's script as its source text, as the AudioWorklet takes it.
+// time less the lag.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import path from 'node:path';
 import { test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
-const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const script = readFileSync(path.join(ROOT, 'host/web/page/vornask.js'), 'utf8');
-const start = script.indexOf('class SampleQueue');
-const end = script.indexOf('function registerSoundProcessor');
-assert.ok(start >= 0 && end > start, 'the page script has its SampleQueue');
-const SampleQueue = new Function(`return (${script.slice(start, end).trim()});`)();
+import { loadParts } from './page_parts.mjs';
+
+const { SampleQueue } = loadParts(['sample_queue'], ['SampleQueue']);
 
 const RATE = 49716;
 const ramp = (first, count, base) =>

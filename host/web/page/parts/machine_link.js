@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The machine of vornask-machine.js as the page calls it: loading it, a run, keys, the canvas's
+// size, and what the page reads back. Before it has loaded, each call does nothing.
+
+class MachineLink {
+  constructor() {
+    this.module = null;
+    this.sizeBuffer = 0;  // two ints, for the size of the frame read back
+  }
+
+  // Loads the machine with the page's functions that it calls (`hooks`).
+  load(hooks) {
+    if (typeof VornaskMachine !== 'function')
+      return Promise.reject(new Error('vornask-machine.js did not load'));
+    return VornaskMachine({ page: hooks, printErr: (text) => console.warn(text) })
+      .then((module) => {
+        this.module = module;
+        this.sizeBuffer = module._malloc(8);
+        return this;
+      });
+  }
+
+  get loaded() { return this.module !== null; }
+  get fileSystem() { return this.module.FS; }
+  get heapU8() { return this.module.HEAPU8; }
+  get heap16() { return this.module.HEAP16; }
+
+  // A run from power-on; resolves with its exit code or one of the negative codes.
+  run({ keys, stop, fast, width, height }) {
+    return this.module.ccall(
+      'vornask_run', 'number', ['string', 'number', 'number', 'number', 'number'],
+      [keys, stop, fast ? 1 : 0, width, height], { async: true });
+  }
+
+  message() { return this.module.UTF8ToString(this.module._vornask_message()); }
+  stop() { if (this.module) this.module._vornask_stop(); }
+  key(usage, pressed, repeat) { if (this.module) this.module._vornask_key(usage, pressed ? 1 : 0, repeat ? 1 : 0); }
+  releaseKeys() { if (this.module) this.module._vornask_release_keys(); }
+  setOutputSize(width, height) { if (this.module) this.module._vornask_set_output_size(width, height); }
+  draw() { if (this.module) this.module._vornask_draw(); }
+  machineTime() { return this.module ? this.module._vornask_machine_time() : 0; }
+  samplesPlayed() { return this.module ? this.module._vornask_samples_played() : 0; }
+  framesMade() { return this.module ? this.module._vornask_frames_made() : 0; }
+  picturesShown() { return this.module ? this.module._vornask_pictures_shown() : 0; }
+
+  // {width, height, rgba} of the frame on display at its own dot size, null before the first.
+  frame() {
+    if (!this.module) return null;
+    const pointer = this.module._vornask_frame(this.sizeBuffer);
+    if (!pointer) return null;
+    const width = this.module.HEAP32[this.sizeBuffer >> 2];
+    const height = this.module.HEAP32[(this.sizeBuffer >> 2) + 1];
+    return { width, height, rgba: this.module.HEAPU8.slice(pointer, pointer + width * height * 4) };
+  }
+
+  // The frame on display as an indexed PNG: {bytes}, or {error} saying why there is none.
+  screenshot() {
+    const path = '/screenshot.png';
+    // Called directly: ccall, while the run sleeps, would take the call for the run's own.
+    if (!this.module._vornask_screenshot()) return { error: this.message() };
+    const bytes = this.module.FS.readFile(path);
+    this.module.FS.unlink(path);
+    return { bytes };
+  }
+}
