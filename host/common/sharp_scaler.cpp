@@ -227,18 +227,20 @@ VECTOR_CLONES void SharpScaler::ScaleAcrossTwoTaps(const std::uint32_t* source_r
   }
 }
 
+// Every byte of a pixel is blended, the top one too: the page's canvas keeps its opaque alpha
+// there.
 void SharpScaler::ScaleAcrossManyTaps(const std::uint32_t* source_row, std::uint32_t* out) {
   for (int pixel = 0; pixel < output_width_; ++pixel) {
-    std::uint32_t red_blue = 0x800080u;
-    std::uint32_t green = 0x8000u;
+    std::uint32_t even_bytes = 0x800080u;
+    std::uint32_t odd_bytes = 0x800080u;
     for (int t = across_.first_tap[pixel]; t < across_.first_tap[pixel + 1]; ++t) {
       const Tap& tap = across_.taps[static_cast<std::size_t>(t)];
       const std::uint32_t dot = source_row[tap.source];
       const auto weight = static_cast<std::uint32_t>(tap.weight);
-      red_blue += (dot & 0xFF00FFu) * weight;
-      green += (dot & 0xFF00u) * weight;
+      even_bytes += (dot & 0xFF00FFu) * weight;
+      odd_bytes += ((dot >> 8) & 0xFF00FFu) * weight;
     }
-    out[pixel] = ((red_blue >> 8) & 0xFF00FFu) | ((green >> 8) & 0xFF00u);
+    out[pixel] = ((even_bytes >> 8) & 0xFF00FFu) | (odd_bytes & 0xFF00FF00u);
   }
 }
 

@@ -10,20 +10,17 @@
 #include <vector>
 
 #include "host/common/key_script.h"
+#include "host/common/moments.h"
+#include "host/web/page_boundary.h"
 #include "host/web/web_session.h"
 #include "program/sequence/program.h"
 
 namespace {
 
-// What vornask_run returns besides an exit code (0-255).
-constexpr int kRunStopped = -1;
-constexpr int kBadKeys = -2;
-constexpr int kMachineCrashed = -3;
-
-// The program's folder in the page's file system (its prompt reads C:\VORNASK>); the page
-// puts the NFO there.
-constexpr const char* kDosDirectory = "/vornask";
-constexpr const char* kScreenshotPath = "/screenshot.png";
+using web::kBadKeys;
+using web::kBadStop;
+using web::kMachineCrashed;
+using web::kRunStopped;
 
 // The run on now, or the one that ended last (kept for its frame and times).
 std::unique_ptr<web::WebSession> session;
@@ -34,9 +31,10 @@ std::vector<std::uint8_t> frame_rgba;
 
 extern "C" {
 
-// Runs the program from power-on; returns its exit code, or one of the negative values above
-// with vornask_message() saying why. `keys`: a key script as the recorder takes it.
-EMSCRIPTEN_KEEPALIVE int vornask_run(const char* keys, double stop_seconds, int fast,
+// Runs the program from power-on; returns its exit code, or one of page_boundary.h's negative
+// codes with vornask_message() saying why. `keys`: a key script as the recorder takes it;
+// `stop`, when `has_stop`: the machine time to halt at, in seconds, within the recorder's limits.
+EMSCRIPTEN_KEEPALIVE int vornask_run(const char* keys, int has_stop, const char* stop, int fast,
                                      int output_width, int output_height) {
   web::SessionOptions options;
   options.fast = fast != 0;
@@ -47,11 +45,18 @@ EMSCRIPTEN_KEEPALIVE int vornask_run(const char* keys, double stop_seconds, int 
     return kBadKeys;
   }
   options.keys = *script;
-  if (stop_seconds >= 0) options.stop_ps = static_cast<pc::Picoseconds>(stop_seconds * 1e12 + 0.5);
+  if (has_stop != 0) {
+    const auto stop_ps = host::ParseSeconds(stop, true, &error);
+    if (!stop_ps) {
+      last_message = "stop= takes a number of seconds: " + error;
+      return kBadStop;
+    }
+    options.stop_ps = *stop_ps;
+  }
   session = std::make_unique<web::WebSession>(std::move(options));
   session->SetOutputSize(output_width, output_height);
   pc::MachineProfile profile;
-  profile.dos_directory = kDosDirectory;
+  profile.dos_directory = web::kDosDirectory;
   profile.command_name = "vornask";
   const pc::RunResult result = session->Run(profile, &ProgramEntry);
   last_message = result.message;
@@ -126,8 +131,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vornask_frame(int* size) {
   return frame_rgba.data();
 }
 
-// Writes the frame on display to kScreenshotPath as an indexed PNG; 0 with vornask_message() set
-// when it cannot. (No string argument: the page calls it while a run sleeps, when emscripten's
+// Writes the frame on display to web::kScreenshotPath as an indexed PNG; 0 with vornask_message()
+// set when it cannot. (No string argument: the page calls it while a run sleeps, when emscripten's
 // ccall would take it for the run's own asynchronous call.)
 EMSCRIPTEN_KEEPALIVE int vornask_screenshot() {
   std::string error;
@@ -135,7 +140,7 @@ EMSCRIPTEN_KEEPALIVE int vornask_screenshot() {
     last_message = "there is no picture yet";
     return 0;
   }
-  if (!session->WriteScreenshot(kScreenshotPath, &error)) {
+  if (!session->WriteScreenshot(web::kScreenshotPath, &error)) {
     last_message = error;
     return 0;
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Screenshots of the whole page in headless Chromium, for a look at it as a user sees it: the start
-// screen, then a paced run with its sound at the intro, the NFO and the greetings.
+// Screenshots of the whole page in headless Chromium, for a look at it as visitors see it: on a
+// phone upright and on its side, a laptop and a 4K screen, each at the start screen, then in a
+// paced run with its sound at the intro, the NFO and the end.
 // usage: node tests/web/page_screenshots.mjs FOLDER   (VORNASK_WEB_OUT names the site's build)
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -14,26 +15,41 @@ if (!folder) {
 }
 mkdirSync(folder, { recursive: true });
 const config = harness.settings();
-const moments = [['intro', 8], ['nfo', 20], ['greetings', 44]];
+const phone = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const screens = [
+  ['phone', { width: 390, height: 844, ...phone }],
+  ['phone-landscape', { width: 844, height: 390, ...phone }],
+  ['laptop', { width: 1366, height: 768 }],
+  ['4k', { width: 3840, height: 2160 }],
+];
+// The intro until 10 s, the NFO, the greetings until a key at 45 s.
+const KEYS = '10:space,45:space';
+const moments = [['intro', 8], ['nfo', 20]];
 
-const server = await harness.startServer(config);
-const browser = await harness.launchBrowser(harness.loadPuppeteer(config), config);
-try {
-  const page = await harness.openPage(browser, `${server.url}?keys=10:space,45:space`,
-                                      { viewport: { width: 1280, height: 900 } });
-  const shoot = async (name) => {
-    const file = path.join(folder, `page-${name}.png`);
+async function shootScreen(browser, url, [name, viewport]) {
+  const page = await harness.openPage(browser, `${url}?keys=${KEYS}`, { viewport });
+  const shoot = async (moment) => {
+    const file = path.join(folder, `page-${name}-${moment}.png`);
     await page.screenshot({ path: file });
     console.log(file);
   };
   await page.waitForSelector(harness.START_BUTTON, { visible: true });
   await shoot('start');
   await harness.startRun(page);
-  for (const [name, at] of moments) {
+  for (const [moment, at] of moments) {
     await harness.waitForStop(page, at, (at + 30) * 1000);
-    await shoot(name);
+    await shoot(moment);
   }
-  if (page.errors.length) console.error(`page errors: ${page.errors.join(' | ')}`);
+  await harness.waitForExit(page, 90000);
+  await shoot('end');
+  if (page.errors.length) console.error(`${name}: page errors: ${page.errors.join(' | ')}`);
+  await page.close();
+}
+
+const server = await harness.startServer(config);
+const browser = await harness.launchBrowser(harness.loadPuppeteer(config), config);
+try {
+  await Promise.all(screens.map((screen) => shootScreen(browser, server.url, screen)));
 } finally {
   await browser.close();
   server.close();

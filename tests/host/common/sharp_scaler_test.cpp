@@ -139,6 +139,11 @@ TEST(SharpScaler, MinifiedPixelsAreTheMeanOfTheirDots) {
                                              0x0000FF, 0x00FF00, 0xFFFFFF, 0xFFFFFF};
   SharpScaler scaler(4, 2, 2, 1);
   EXPECT_EQ(ScaleAll(scaler, source), (std::vector<std::uint32_t>{0x404040, 0x80C0C0}));
+  // Every byte, the top one too (the page's opaque alpha), across more than two dots a pixel.
+  const std::vector<std::uint32_t> opaque = {0xFF000000, 0xFF0000FF, 0xFFFF0000, 0x7F00FF00,
+                                             0xFF000000, 0xFF0000FF, 0xFFFF0000, 0x7F00FF00};
+  SharpScaler quarters(4, 2, 1, 1);
+  EXPECT_EQ(ScaleAll(quarters, opaque), (std::vector<std::uint32_t>{0xDF404040}));
 }
 
 // Frames whose rows change at random: scaling the changed rows leaves the output as a whole

@@ -8,6 +8,7 @@ class CanvasSize {
     this.machine = machine;
     this.width = 0;
     this.height = 0;
+    this.exact = false;  // the size is the observer's device pixels, not a rounded guess
   }
 
   // Watches the canvas's box from now on.
@@ -24,12 +25,17 @@ class CanvasSize {
     }
   }
 
+  // From an observer's entry, or from the layout when there is none. The layout's size times
+  // the pixel ratio may round to a pixel more or less than the box has: an exact size stays.
   measure(entry) {
     let width;
     let height;
     if (entry && entry.devicePixelContentBoxSize) {
       width = entry.devicePixelContentBoxSize[0].inlineSize;
       height = entry.devicePixelContentBoxSize[0].blockSize;
+      this.exact = true;
+    } else if (this.exact) {
+      return;
     } else {
       const box = this.canvas.getBoundingClientRect();
       width = Math.round(box.width * devicePixelRatio);

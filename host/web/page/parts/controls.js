@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The player's buttons: start, run again, pause, mute, screenshot and fullscreen.
+// The player's controls: start, run again, pause, restart, mute and volume (kept between
+// visits), screenshot, fullscreen for the whole player, and the built-in NFO back.
 
+// The player goes fullscreen with its controls, so that they stay in reach.
 function toggleFullscreen(view) {
   if (document.fullscreenElement) {
     document.exitFullscreen().catch(() => {});
-  } else if (view.screen.requestFullscreen) {
-    view.screen.requestFullscreen().catch((error) => view.say(`No fullscreen: ${error.message}`));
+  } else if (view.player.requestFullscreen) {
+    view.player.requestFullscreen().catch((error) => view.say(`No fullscreen: ${error.message}`));
   }
 }
 
@@ -20,17 +22,30 @@ function offerDownload(bytes, name, type) {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 }
 
-function connectControls({ view, runs, sound, machine }) {
+function connectControls({ view, runs, sound, machine, settings }) {
   view.start.addEventListener('click', () => runs.start());
-  view.again.addEventListener('click', () => { if (!runs.active) runs.startRun(); });
-  view.pause.addEventListener('click', () => {
-    runs.userPaused = !runs.clock.paused;
-    runs.setPaused(runs.userPaused);
-  });
+  view.again.addEventListener('click', () => runs.restart());
+  view.restart.addEventListener('click', () => runs.restart());
+  view.pause.addEventListener('click', () => runs.togglePause());
+
+  const showMute = () => {
+    view.mute.textContent = sound.muted ? 'Unmute' : 'Mute';
+    view.mute.setAttribute('aria-pressed', String(sound.muted));
+  };
+  sound.setMuted(settings.muted);
+  sound.setVolume(settings.volume);
+  view.volume.value = String(Math.round(settings.volume * 100));
+  showMute();
   view.mute.addEventListener('click', () => {
     sound.setMuted(!sound.muted);
-    view.mute.textContent = sound.muted ? 'Unmute' : 'Mute';
+    settings.set({ muted: sound.muted });
+    showMute();
   });
+  view.volume.addEventListener('input', () => {
+    sound.setVolume(Number(view.volume.value) / 100);
+    settings.set({ volume: sound.volume });
+  });
+
   let screenshotCount = 0;
   view.screenshot.addEventListener('click', () => {
     const shot = machine.screenshot();
@@ -42,4 +57,11 @@ function connectControls({ view, runs, sound, machine }) {
                   'image/png');
   });
   view.fullscreen.addEventListener('click', () => toggleFullscreen(view));
+  document.addEventListener('fullscreenchange', () => {
+    view.fullscreen.textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';
+  });
+  view.builtInNfo.addEventListener('click', () => {
+    runs.takeNfo(null);
+    view.say('Showing the built-in NFO again.');
+  });
 }

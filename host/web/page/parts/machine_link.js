@@ -3,9 +3,12 @@
 // size, and what the page reads back. Before it has loaded, each call does nothing.
 
 class MachineLink {
+  static KEYS_KEPT = 256;
+
   constructor() {
     this.module = null;
     this.sizeBuffer = 0;  // two ints, for the size of the frame read back
+    this.keysPressed = [];  // the latest presses handed on, as usages, for the page's tests
   }
 
   // Loads the machine with the page's functions that it calls (`hooks`).
@@ -25,16 +28,21 @@ class MachineLink {
   get heapU8() { return this.module.HEAPU8; }
   get heap16() { return this.module.HEAP16; }
 
-  // A run from power-on; resolves with its exit code or one of the negative codes.
+  // A run from power-on; resolves with its exit code or one of the negative PAGE_RUN_ codes.
+  // `stop`: the stop= text, which the machine checks, or null.
   run({ keys, stop, fast, width, height }) {
     return this.module.ccall(
-      'vornask_run', 'number', ['string', 'number', 'number', 'number', 'number'],
-      [keys, stop, fast ? 1 : 0, width, height], { async: true });
+      'vornask_run', 'number', ['string', 'number', 'string', 'number', 'number', 'number'],
+      [keys, stop === null ? 0 : 1, stop || '', fast ? 1 : 0, width, height], { async: true });
   }
 
   message() { return this.module.UTF8ToString(this.module._vornask_message()); }
   stop() { if (this.module) this.module._vornask_stop(); }
-  key(usage, pressed, repeat) { if (this.module) this.module._vornask_key(usage, pressed ? 1 : 0, repeat ? 1 : 0); }
+  key(usage, pressed, repeat) {
+    if (!this.module) return;
+    if (pressed && this.keysPressed.push(usage) > MachineLink.KEYS_KEPT) this.keysPressed.shift();
+    this.module._vornask_key(usage, pressed ? 1 : 0, repeat ? 1 : 0);
+  }
   releaseKeys() { if (this.module) this.module._vornask_release_keys(); }
   setOutputSize(width, height) { if (this.module) this.module._vornask_set_output_size(width, height); }
   draw() { if (this.module) this.module._vornask_draw(); }
@@ -55,7 +63,7 @@ class MachineLink {
 
   // The frame on display as an indexed PNG: {bytes}, or {error} saying why there is none.
   screenshot() {
-    const path = '/screenshot.png';
+    const path = PAGE_SCREENSHOT_PATH;
     // Called directly: ccall, while the run sleeps, would take the call for the run's own.
     if (!this.module._vornask_screenshot()) return { error: this.message() };
     const bytes = this.module.FS.readFile(path);

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Puts the page together: runs the machine of vornask-machine.js from power-on after a click,
-// shows its picture in the canvas, plays its sound, passes keys on, and offers pause, mute, a
-// screenshot, fullscreen and the user's own NFO.
+// shows its picture in the canvas, plays its sound, passes keys and taps on, and offers the
+// player's controls and the user's own NFO.
 
-const CARD_RATE_HZ = 49716;
 // The sound plays this far behind machine time, so that its samples are there before they are
 // due although the page hands them on only every few milliseconds.
 const SOUND_LAG_SECONDS = 0.05;
 
 const view = findPageView(document);
 const options = readOptions(location.search);
+const settings = new Settings(pageStorage());
 const machine = new MachineLink();
-const sound = new SoundOutput(CARD_RATE_HZ, SOUND_LAG_SECONDS);
+const sound = new SoundOutput(PAGE_CARD_RATE_HZ, SOUND_LAG_SECONDS);
 const clock = new MachineClock(sound);
 const presenter = new Presenter({ canvas: view.canvas, machine, clock, fast: options.fast,
                                   nextTurn: makeNextTurn() });
@@ -19,8 +19,9 @@ const canvasSize = new CanvasSize(view.canvas, machine);
 const runs = new Runs({ view, options, machine, sound, clock, canvasSize });
 
 canvasSize.observe();
-connectControls({ view, runs, sound, machine });
+connectControls({ view, runs, sound, machine, settings });
 connectKeyboard({ view, runs, machine });
+connectTouch({ view, runs, machine });
 connectNfoInput({ view, runs });
 window.vornask = makeTestInterface({ runs, machine });
 

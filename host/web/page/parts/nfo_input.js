@@ -4,8 +4,12 @@
 // A larger file is no NFO; reading it whole would only exhaust the page's memory.
 const MAX_NFO_BYTES = 16 * 1024 * 1024;
 
+// An error's own words, without the full stop that the page's sentence adds.
+const reasonOf = (error) => String((error && error.message) || error || '').replace(/[.\s]+$/, '');
+
 function connectNfoInput({ view, runs }) {
-  async function takeFile(file) {
+  // `note`: said after the file's name once it is shown.
+  async function takeFile(file, note = '') {
     if (!file) return;
     if (file.size > MAX_NFO_BYTES) {
       view.say(`${file.name} is ${file.size} bytes, more than an NFO can be (${MAX_NFO_BYTES} at most).`);
@@ -15,10 +19,12 @@ function connectNfoInput({ view, runs }) {
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (error) {
-      view.say(`${file.name || 'The file'} could not be read${error && error.message ? `: ${error.message}` : ''}.`);
+      const reason = reasonOf(error);
+      view.say(`${file.name || 'The file'} could not be read${reason ? `: ${reason}` : ''}.`);
       return;
     }
-    await runs.takeNfo(file.name, bytes);
+    view.say(`Showing your ${file.name} as VORNASK.NFO${note}.`);
+    await runs.takeNfo({ name: file.name, bytes });
   }
 
   view.nfoFile.addEventListener('change', () => {
@@ -46,12 +52,18 @@ function connectNfoInput({ view, runs }) {
     event.preventDefault();
     dragDepth = 0;
     document.body.classList.remove('dragging');
-    const files = event.dataTransfer && event.dataTransfer.files;
+    const transfer = event.dataTransfer;
+    const files = transfer && transfer.files;
     if (!files || files.length === 0) {
       view.say('Only a file can be dropped here, to be shown as VORNASK.NFO.');
       return;
     }
-    if (files.length > 1) view.say(`${files.length} files were dropped; the first is taken.`);
-    takeFile(files[0]);
+    const item = transfer.items && transfer.items[0];
+    const entry = item && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+    if (entry && entry.isDirectory) {
+      view.say(`${files[0].name} is a folder; only a file can be shown as VORNASK.NFO.`);
+      return;
+    }
+    takeFile(files[0], files.length > 1 ? ` (${files.length} files were dropped; the first is taken)` : '');
   });
 }

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The page's elements by role, and its line of messages.
+// The page's elements by role, its line of messages, and the sign of where the keys go.
 
 function findPageView(document) {
   const element = (id) => document.getElementById(id);
   return {
     body: document.body,
-    screen: element('screen'), canvas: element('picture'), start: element('start'),
-    ended: element('ended'), ending: element('ending'), again: element('again'),
-    pause: element('pause'), mute: element('mute'), screenshot: element('screenshot'),
-    fullscreen: element('fullscreen'), nfoFile: element('nfo-file'), message: element('message'),
+    player: element('player'), screen: element('screen'), canvas: element('picture'),
+    startPanel: element('start-panel'), start: element('start'),
+    ended: element('ended'), ending: element('ending'), exitCode: element('exit-code'),
+    again: element('again'), focusSign: element('focus-sign'),
+    keysRow: element('keys-row'), showKeys: element('show-keys'),
+    pause: element('pause'), restart: element('restart'), mute: element('mute'),
+    volume: element('volume'), screenshot: element('screenshot'),
+    fullscreen: element('fullscreen'), nfoFile: element('nfo-file'), nfoName: element('nfo-name'),
+    builtInNfo: element('built-in-nfo'), message: element('message'),
     say(text) { this.message.textContent = text; },
   };
 }

@@ -1,15 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The runs of the program: the first one from the start button, again after the end, anew for a
-// new NFO; the page's state, and what the page says when a run ends.
+// The runs of the program: the first one from the start button, a restart at any moment, anew
+// for another NFO; the pauses, the user's and the hidden page's; the page's state, and what the
+// page says when a run ends.
 
-// What a run returns besides an exit code (0-255).
-const RUN_STOPPED = -1;
-const BAD_KEYS = -2;
-const MACHINE_CRASHED = -3;
-
-const DOS_FOLDER = '/vornask';
-const NFO_PATH = DOS_FOLDER + '/VORNASK.NFO';
-const BUILT_IN_NFO = '/builtin/VORNASK.NFO';
+const NFO_PATH = PAGE_DOS_FOLDER + '/VORNASK.NFO';
 
 class Runs {
   constructor({ view, options, machine, sound, clock, canvasSize }) {
@@ -24,6 +18,7 @@ class Runs {
     this.active = false;
     this.restartWanted = false;
     this.userPaused = false;
+    this.hidden = false;
     this.nfo = null;  // the user's own file: {name, bytes}
     this.startClicked = false;
     this.loaded = null;  // the machine's loading, once begun
@@ -32,12 +27,19 @@ class Runs {
   // Loads the machine; the start button works from now on.
   load(hooks) {
     this.loaded = this.machine.load(hooks).then(() => {
-      this.machine.fileSystem.mkdir(DOS_FOLDER);
+      this.machine.fileSystem.mkdir(PAGE_DOS_FOLDER);
       this.setState('ready');
       this.canvasSize.measure(null);
     }).catch((error) => {
       this.setState('failed');
-      this.view.say(`The machine could not be loaded: ${error.message || error}`);
+      this.view.start.hidden = true;
+      // A page from disk cannot fetch its .wasm; the self-contained page carries it.
+      if (location.protocol === 'file:') {
+        this.view.say('This page needs a web server to load its machine. Open vornask.html ' +
+                      'instead: it is the same page in one file and works from disk.');
+      } else {
+        this.view.say(`The machine could not be loaded: ${error.message || error}`);
+      }
       throw error;
     });
     this.loaded.catch(() => {});  // said on the page
@@ -53,7 +55,7 @@ class Runs {
     const FS = this.machine.fileSystem;
     try { FS.unlink(NFO_PATH); } catch (error) { /* not there */ }
     if (this.nfo) FS.writeFile(NFO_PATH, this.nfo.bytes);
-    else if (this.options.nfo) FS.writeFile(NFO_PATH, FS.readFile(BUILT_IN_NFO));
+    else if (this.options.nfo) FS.writeFile(NFO_PATH, FS.readFile(PAGE_BUILT_IN_NFO));
   }
 
   async startRun() {
@@ -63,10 +65,10 @@ class Runs {
     this.exitCode = null;
     this.restartWanted = false;
     view.ended.hidden = true;
-    view.start.hidden = true;
+    view.startPanel.hidden = true;
     this.prepareFolder();
     this.setState(this.clock.paused ? 'paused' : 'running');
-    for (const button of [view.pause, view.mute, view.screenshot]) button.disabled = false;
+    for (const button of [view.pause, view.restart, view.screenshot]) button.disabled = false;
     view.mute.disabled = options.fast || this.sound.send === null;
     const code = await this.machine.run({ keys: options.keys, stop: options.stop,
                                           fast: options.fast, width: this.canvasSize.width,
@@ -77,32 +79,41 @@ class Runs {
       this.startRun();
       return;
     }
+    view.pause.disabled = true;
+    this.showEnd(code, message);
+  }
+
+  showEnd(code, message) {
+    const { view, options } = this;
     if (code >= 0) {
       this.exitCode = code;
       this.setState('ended');
-      view.ending.textContent = `The program ended with exit code ${code}.`;
+      view.ending.textContent = 'The intro has ended.';
+      view.exitCode.textContent = `(exit code ${code})`;
       view.ended.hidden = false;
-    } else if (code === RUN_STOPPED) {
+    } else if (code === PAGE_RUN_STOPPED) {
       this.setState('stopped');
-      view.ending.textContent = `Stopped at ${options.stop} s of machine time (stop=${options.stop}).`;
+      view.ending.textContent = `Stopped at ${options.stop} s of machine time, as stop= asked.`;
+      view.exitCode.textContent = '';
       view.ended.hidden = false;
     } else {
       this.setState('failed');
-      view.say(code === BAD_KEYS ? `keys=${options.keys}: ${message}`
-        : code === MACHINE_CRASHED ? `The program crashed the machine: ${message}`
-          : `The run failed (${code}).`);
+      view.say(code === PAGE_RUN_BAD_KEYS ? `keys=${options.keys}: ${message}`
+        : code === PAGE_RUN_BAD_STOP ? message
+          : code === PAGE_RUN_CRASHED ? `The intro crashed the machine: ${message}`
+            : `The run failed (${code}).`);
     }
-    view.pause.disabled = true;
   }
 
-  // Starts a run anew (a new NFO); a run on now is stopped first.
-  restartRun() {
+  // Starts the run anew from power-on: a run on now is stopped first, and a pause of the user's
+  // ends, since a new run is what the user asked for.
+  restart() {
+    this.userPaused = false;
     if (this.active) {
       this.restartWanted = true;
       this.machine.stop();
-      if (this.clock.paused && !this.userPaused) return;  // a hidden page restarts when seen again
-      if (this.clock.paused) this.setPaused(false);
-    } else if (this.state !== 'ready' && this.state !== 'loading') {
+      if (!this.hidden) this.setPaused(false);  // a hidden page's run restarts when seen again
+    } else if (this.state !== 'ready' && this.state !== 'loading' && this.state !== 'failed') {
       this.startRun();
     }
   }
@@ -128,21 +139,38 @@ class Runs {
     }
     if (!(await opened) && !this.options.fast) this.view.say('No sound output: the intro runs silently.');
     this.startRun();
+    this.view.canvas.focus({ preventScroll: true });
   }
 
   setPaused(paused) {
     if (paused) this.clock.pause();
     else this.clock.resume();
     this.view.pause.textContent = paused ? 'Resume' : 'Pause';
+    this.view.pause.setAttribute('aria-pressed', String(paused));
     if (this.active) this.setState(paused ? 'paused' : 'running');
   }
 
-  // The user's own NFO, shown from now on: the run on now starts anew.
-  async takeNfo(name, bytes) {
-    this.nfo = { name, bytes };
-    this.view.say(`Showing your ${name} as VORNASK.NFO.`);
+  // The pause button: pauses, or goes on.
+  togglePause() {
+    this.userPaused = !this.clock.paused;
+    this.setPaused(this.userPaused);
+  }
+
+  // A hidden page stands still; seen again, it goes on unless the user had paused it.
+  pageHidden(hidden) {
+    this.hidden = hidden;
+    if (hidden) this.setPaused(true);
+    else if (!this.userPaused) this.setPaused(false);
+  }
+
+  // The user's own NFO (null: the built-in one again), shown from now on: the run on now starts
+  // anew.
+  async takeNfo(nfo) {
+    this.nfo = nfo;
+    this.view.builtInNfo.hidden = nfo === null;
+    this.view.nfoName.textContent = nfo === null ? '' : `Your NFO: ${nfo.name}`;
     if (!this.startClicked) return;  // shown when the run starts
     await this.loaded;
-    this.restartRun();
+    this.restart();
   }
 }

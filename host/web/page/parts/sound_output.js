@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The audio output: an AudioWorklet that plays a SampleQueue (the same queue behind a script
-// processor where there is none), with the gain that mutes it.
+// processor where there is none), with the gain of the volume and the mute. The buffers that
+// carry the samples go to the queue and come back to be filled again.
 
 // Runs in the AudioWorklet, from its source text beside SampleQueue's.
 function registerSoundProcessor() {
@@ -8,7 +9,8 @@ function registerSoundProcessor() {
     constructor(nodeOptions) {
       super();
       const o = nodeOptions.processorOptions;
-      this.queue = new SampleQueue(o.cardRate, sampleRate, o.lagSeconds);
+      const recycle = (samples) => this.port.postMessage(samples, [samples.buffer]);
+      this.queue = new SampleQueue(o.cardRate, sampleRate, o.lagSeconds, recycle);
       this.port.onmessage = (event) => this.queue.take(event.data);
     }
     process(inputs, outputs) {
@@ -20,6 +22,11 @@ function registerSoundProcessor() {
 }
 
 class SoundOutput {
+  // The samples a buffer holds; a larger block goes in several.
+  static CHUNK_SAMPLES = 2048;
+  // Buffers kept for reuse: more than are ever on their way at once.
+  static MOST_SPARE_BUFFERS = 64;
+
   constructor(cardRate, lagSeconds) {
     this.cardRate = cardRate;
     this.lagSeconds = lagSeconds;
@@ -27,6 +34,8 @@ class SoundOutput {
     this.send = null;  // posts a message to the queue, in the worklet or here
     this.gain = null;
     this.muted = false;
+    this.volume = 1;  // 0 to 1
+    this.spareBuffers = [];
   }
 
   // Opens the output; called from the click, as browsers let sound start only after one.
@@ -44,6 +53,7 @@ class SoundOutput {
     const resumed = context.resume().catch(() => {});
     this.gain = context.createGain();
     this.gain.connect(context.destination);
+    this.applyGain();
     const processorOptions = { cardRate: this.cardRate, lagSeconds: this.lagSeconds };
     try {
       if (!context.audioWorklet || typeof AudioWorkletNode === 'undefined')
@@ -53,11 +63,13 @@ class SoundOutput {
       await context.audioWorklet.addModule('data:text/javascript;base64,' + btoa(source));
       const node = new AudioWorkletNode(context, 'vornask-sound', {
         numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1], processorOptions });
+      node.port.onmessage = (event) => this.reuse(event.data);
       node.connect(this.gain);
       this.send = (message, transfer) => node.port.postMessage(message, transfer || []);
     } catch (error) {
       // Where there is no worklet: the same queue on this thread, behind a script processor.
-      const queue = new SampleQueue(this.cardRate, context.sampleRate, this.lagSeconds);
+      const queue = new SampleQueue(this.cardRate, context.sampleRate, this.lagSeconds,
+                                    (samples) => this.reuse(samples));
       const node = context.createScriptProcessor(2048, 0, 1);
       node.onaudioprocess = (event) =>
         queue.render(event.outputBuffer.getChannelData(0), event.playbackTime);
@@ -76,15 +88,39 @@ class SoundOutput {
   // first of them the run's sample number `first`; false when nothing plays them.
   hand(heap16, pointer, count, first) {
     if (!this.running()) return false;
-    const samples = new Float32Array(count);
-    const from = heap16.subarray(pointer >> 1, (pointer >> 1) + count);
-    for (let i = 0; i < count; ++i) samples[i] = from[i] / 32768;
-    this.send({ first, samples }, [samples.buffer]);
+    const start = pointer >> 1;
+    for (let done = 0; done < count;) {
+      const samples = this.spareBuffers.pop() || new Float32Array(SoundOutput.CHUNK_SAMPLES);
+      const length = Math.min(samples.length, count - done);
+      for (let i = 0; i < length; ++i) samples[i] = heap16[start + done + i] / 32768;
+      this.send({ first: first + done, count: length, samples }, [samples.buffer]);
+      done += length;
+    }
     return true;
+  }
+
+  // A buffer back from the queue.
+  reuse(samples) {
+    if (this.spareBuffers.length < SoundOutput.MOST_SPARE_BUFFERS) this.spareBuffers.push(samples);
+  }
+
+  // A new run's samples count from 0 again: the last run's go.
+  reset() {
+    if (this.send) this.send({ reset: true });
   }
 
   setMuted(muted) {
     this.muted = muted;
-    if (this.gain) this.gain.gain.value = muted ? 0 : 1;
+    this.applyGain();
+  }
+
+  setVolume(volume) {
+    this.volume = Math.min(1, Math.max(0, volume));
+    this.applyGain();
+  }
+
+  // The slider's steps sound even: the gain is the square of the volume.
+  applyGain() {
+    if (this.gain) this.gain.gain.value = this.muted ? 0 : this.volume * this.volume;
   }
 }

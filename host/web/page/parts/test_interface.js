@@ -6,6 +6,7 @@
 //   exitCode       the program's exit code once it has ended, null before (and after a stop);
 //   samplesPlayed  sound samples handed to the audio output;
 //   framesMade     frames the machine finished; picturesShown  those of them put on display;
+//   keysPressed    the keys pressed for the PC so far, as USB HID usages, the latest last;
 //   state          'loading', 'ready', 'running', 'paused', 'stopped', 'ended' or 'failed';
 //   start()        what the start button does.
 
@@ -17,6 +18,7 @@ function makeTestInterface({ runs, machine }) {
     get samplesPlayed() { return machine.samplesPlayed(); },
     get framesMade() { return machine.framesMade(); },
     get picturesShown() { return machine.picturesShown(); },
+    get keysPressed() { return [...machine.keysPressed]; },
     get state() { return runs.state; },
     start: () => runs.start(),
   };
