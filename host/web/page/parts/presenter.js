@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Paces the machine against the display and puts its frames on the canvas: the pacer's waits end
-// at a refresh, and the canvas takes the newest frame at the page's next refresh after a change.
+// at a refresh, where the clock is read at the refresh's own time, so that the machine runs up to
+// it and puts on the canvas the newest frame whose time has come; a change between the pacer's
+// waits is drawn at the page's next refresh.
 
 class Presenter {
   // Unpaced, the picture races by: a few draws a second show it going without taking the time
@@ -69,7 +71,9 @@ class Presenter {
       const refresh = (now) => {
         const interval = previous === null ? 0 : now - previous;
         previous = now;
-        if (clock.paused || performance.now() + interval / 2 >= until) {
+        if (clock.paused) {
+          done();  // read when the page runs again, at its own moment
+        } else if (performance.now() + interval / 2 >= until) {
           clock.refreshAt = now;
           done();
         } else {
