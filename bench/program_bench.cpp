@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Host cost of the whole program in the recorder (intro, NFO, greetings, with sound and every
-// frame drawn), beside the cost of the sound core alone fed the same register writes at the same
-// samples: the share of everything that is not the synthesiser, measured in one run.
+// frame drawn), beside the cost of the sound core alone making the same calls as in the run (the
+// same register writes between the same blocks of samples): the share of everything that is not
+// the synthesiser, measured in one run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -26,29 +29,33 @@ namespace {
 // The README's run: a key 30 s into the intro, the NFO, a key 10 s into the greetings.
 constexpr const char* kKeyScript = "30:space,70:space";
 
-struct RegisterWrite {
-  std::int64_t sample = 0;  // samples produced before it took effect
+// One call the card made of its core: a block of `samples` samples, or (samples 0) a register
+// write.
+struct CoreCall {
+  std::uint32_t samples = 0;
   std::uint8_t index = 0;
   std::uint8_t value = 0;
 };
 
 struct SoundScript {
-  std::vector<RegisterWrite> writes;
-  std::int64_t sample_count = 0;
+  std::vector<CoreCall> calls;
+  std::size_t largest_block = 0;
 };
 
-// The default core, noting each write with the number of samples made before it.
+// The default core, noting each call the card makes of it.
 class NotingOplCore : public pc::OplCore {
  public:
   explicit NotingOplCore(SoundScript& script) : script_(script) {}
   void Reset() override { core_.Reset(); }
   void WriteRegister(std::uint8_t index, std::uint8_t value) override {
-    script_.writes.push_back({script_.sample_count, index, value});
+    script_.calls.push_back({0, index, value});
     core_.WriteRegister(index, value);
   }
   void Generate(std::span<std::int16_t> samples) override {
     core_.Generate(samples);
-    script_.sample_count += static_cast<std::int64_t>(samples.size());
+    if (samples.empty()) return;
+    script_.calls.push_back({static_cast<std::uint32_t>(samples.size()), 0, 0});
+    script_.largest_block = std::max(script_.largest_block, samples.size());
   }
 
  private:
@@ -82,27 +89,20 @@ const SoundScript& ProgramSoundScript() {
   return script;
 }
 
-// The sound core alone: the same writes at the same samples, the samples in blocks as large as
-// the writes allow.
+// The sound core alone: the card's calls again, in its blocks, so that the core does what it did
+// in the run, its cheap silent form included wherever the card's blocks let it in.
 double SoundCoreSeconds(const SoundScript& script) {
   const auto start = std::chrono::steady_clock::now();
   pc::NukedOplCore core;
   core.Reset();
-  std::vector<std::int16_t> block(4096);
-  std::int64_t produced = 0;
-  auto produce_until = [&](std::int64_t sample) {
-    while (produced < sample) {
-      const auto count = static_cast<std::size_t>(
-          std::min<std::int64_t>(sample - produced, static_cast<std::int64_t>(block.size())));
-      core.Generate(std::span(block.data(), count));
-      produced += static_cast<std::int64_t>(count);
+  std::vector<std::int16_t> block(script.largest_block);
+  for (const CoreCall& call : script.calls) {
+    if (call.samples == 0) {
+      core.WriteRegister(call.index, call.value);
+    } else {
+      core.Generate(std::span(block.data(), call.samples));
     }
-  };
-  for (const RegisterWrite& write : script.writes) {
-    produce_until(write.sample);
-    core.WriteRegister(write.index, write.value);
   }
-  produce_until(script.sample_count);
   benchmark::DoNotOptimize(block.data());
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
