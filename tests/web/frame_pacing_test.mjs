@@ -3,25 +3,15 @@
 // second) and of the NFO's scroll (70.09), the pictures it puts on display are at least 95 % of
 // the machine's frames or of the display's refreshes, whichever are fewer.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
+import { siteAndBrowser } from './browser_fixture.mjs';
 import * as harness from './harness.mjs';
 
 const config = harness.settings();
 const MEASURE_SECONDS = 10;
-let server;
-let browser;
 
-before(async () => {
-  harness.checkPrerequisites(config);
-  server = await harness.startServer(config);
-  browser = await harness.launchBrowser(harness.loadPuppeteer(config), config);
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = siteAndBrowser(config);
 
 // The intro from 4 s on; the NFO from 12 s on, the intro ended by a key at 10 s.
 const SCENES = [
@@ -31,7 +21,7 @@ const SCENES = [
 
 for (const scene of SCENES) {
   test(`paced, ${scene.name} shows every frame the display can`, async () => {
-    const page = await browser.newPage();
+    const page = await site.browser.newPage();
     try {
       page.errors = [];
       page.on('pageerror', (error) => page.errors.push(String(error)));
@@ -41,7 +31,7 @@ for (const scene of SCENES) {
         requestAnimationFrame(count);
       });
       await page.setViewport({ width: 1024, height: 800 });
-      await page.goto(server.url + scene.query, { waitUntil: 'load' });
+      await page.goto(site.server.url + scene.query, { waitUntil: 'load' });
       await harness.startRun(page);
       await harness.waitUntil(page, (at) => window.vornask.machineTime() >= at,
                               { what: `machine time ${scene.from} s` }, scene.from);

@@ -7,25 +7,13 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
+import { siteAndBrowser } from './browser_fixture.mjs';
 import * as harness from './harness.mjs';
 
 const config = harness.settings();
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const USAGE = { Tab: 0x2b, Space: 0x2c };
-
-let server;
-let browser;
-
-before(async () => {
-  harness.checkPrerequisites(config);
-  server = await harness.startServer(config);
-  browser = await harness.launchBrowser(harness.loadPuppeteer(config), config);
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = siteAndBrowser(config);
 
 const machineTime = (page) => page.evaluate(() => window.vornask.machineTime());
 
@@ -35,7 +23,7 @@ async function tapPicture(page) {
 }
 
 test('on a phone, taps alone take the run from the intro through the NFO to the end', async () => {
-  const page = await harness.openPage(browser, `${server.url}?fast`, { viewport: PHONE });
+  const page = await harness.openPage(site.browser, `${site.server.url}?fast`, { viewport: PHONE });
   await page.waitForSelector(harness.START_BUTTON, { visible: true });
   await page.tap(harness.START_BUTTON);
   // The intro waits for a key once it runs; the NFO ends by itself and the greetings wait again.
@@ -57,7 +45,7 @@ test('on a phone, taps alone take the run from the intro through the NFO to the 
 describe('keys during a run', () => {
   let page;
   before(async () => {
-    page = await harness.openPage(browser, server.url);
+    page = await harness.openPage(site.browser, site.server.url);
     await harness.startRun(page);
     await harness.waitForStop(page, 2);
   });
@@ -105,7 +93,7 @@ describe('keys during a run', () => {
 });
 
 test('at 320 px nothing scrolls sideways, and the controls are at least 24 px', async () => {
-  const page = await harness.openPage(browser, server.url, { viewport: { width: 320, height: 568 } });
+  const page = await harness.openPage(site.browser, site.server.url, { viewport: { width: 320, height: 568 } });
   const layout = await page.evaluate(() => ({
     scroll: document.documentElement.scrollWidth - document.documentElement.clientWidth,
     smallest: Math.min(...[...document.querySelectorAll('button:not([hidden]), .file-button')]
@@ -122,7 +110,7 @@ test('after load and the first frame the canvas\'s backing is its device-pixel b
   // A pixel ratio and a width whose product is no whole number of device pixels, and a phone,
   // whose canvas is smaller than the frame.
   for (const viewport of [{ width: 1001, height: 777, deviceScaleFactor: 1.75 }, PHONE]) {
-    const page = await harness.openPage(browser, `${server.url}?fast&stop=3`, { viewport });
+    const page = await harness.openPage(site.browser, `${site.server.url}?fast&stop=3`, { viewport });
     await harness.startRun(page);
     await harness.waitForStop(page, 3);
     const sizes = await page.evaluate(() => new Promise((resolve) => {
@@ -150,7 +138,7 @@ test('a bad query gets its message when Start is clicked, and nothing runs', asy
     ['nfo=mine', /nfo=mine: only nfo=none is known/],
   ];
   for (const [query, message] of cases) {
-    const page = await harness.openPage(browser, `${server.url}?fast&${query}`);
+    const page = await harness.openPage(site.browser, `${site.server.url}?fast&${query}`);
     await harness.startRun(page);
     await harness.waitUntil(page, () => window.vornask.state === 'failed', { what: `${query} refused` });
     assert.match(await page.$eval('#message', (element) => element.textContent), message, query);
@@ -160,7 +148,7 @@ test('a bad query gets its message when Start is clicked, and nothing runs', asy
 });
 
 test('index.html from disk says to open vornask.html and offers no Start', async () => {
-  const page = await harness.openPage(browser, pathToFileURL(path.join(config.site, 'index.html')).href);
+  const page = await harness.openPage(site.browser, pathToFileURL(path.join(config.site, 'index.html')).href);
   await harness.waitUntil(page, () => window.vornask.state === 'failed', { what: 'the failed load' });
   assert.match(await page.$eval('#message', (element) => element.textContent), /vornask\.html/);
   assert.equal(await page.$eval(harness.START_BUTTON, (element) => element.offsetParent !== null),

@@ -6,9 +6,10 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
+import { siteAndBrowser } from './browser_fixture.mjs';
 import * as harness from './harness.mjs';
 
 const config = harness.settings();
@@ -25,26 +26,16 @@ function userNfo(title) {
   return Buffer.from(lines.join('\r\n') + '\r\n', 'latin1');
 }
 
-let server;
-let browser;
 let native;  // the recorder's frames by moment, for the key script above
 
-before(async () => {
-  harness.checkPrerequisites(config);
+const site = siteAndBrowser(config, () => {
   const releaseNfo = readFileSync(path.join(harness.ROOT, 'VORNASK.NFO'));
   native = harness.recordShots(config, { keys: KEYS, moments: [...MOMENTS, 'end'],
                                          nfo: releaseNfo });
-  server = await harness.startServer(config);
-  browser = await harness.launchBrowser(harness.loadPuppeteer(config), config);
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
 });
 
 async function run(query) {
-  const page = await harness.openPage(browser, `${server.url}?${query}`);
+  const page = await harness.openPage(site.browser, `${site.server.url}?${query}`);
   await harness.startRun(page);
   return page;
 }
@@ -55,11 +46,11 @@ function assertSameFrame(actual, expected, name) {
 }
 
 test('the server listens on 127.0.0.1 and names the types a browser needs', async () => {
-  assert.match(server.url, /^http:\/\/127\.0\.0\.1:\d+\/$/);
+  assert.match(site.server.url, /^http:\/\/127\.0\.0\.1:\d+\/$/);
   for (const [file, type] of [['', 'text/html'], ['vornask.js', 'text/javascript'],
                               ['vornask-machine.js', 'text/javascript'],
                               ['vornask-machine.wasm', 'application/wasm']]) {
-    const response = await fetch(server.url + file, { method: 'HEAD' });
+    const response = await fetch(site.server.url + file, { method: 'HEAD' });
     assert.equal(response.status, 200, file);
     assert.equal(response.headers.get('content-type').split(';')[0], type, file);
   }
@@ -166,7 +157,7 @@ test('vornask.html opened from disk shows the intro', async () => {
   const at = 8;
   const url = pathToFileURL(path.join(config.site, 'vornask.html'));
   url.search = `?fast&stop=${at}`;
-  const page = await harness.openPage(browser, url.href);
+  const page = await harness.openPage(site.browser, url.href);
   await harness.startRun(page);
   await harness.waitForStop(page, at);
   assertSameFrame(await harness.pageFrame(page), native.get(String(at)), 'file-intro');

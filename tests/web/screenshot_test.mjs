@@ -6,9 +6,10 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { inflateSync } from 'node:zlib';
 
+import { siteAndBrowser } from './browser_fixture.mjs';
 import * as harness from './harness.mjs';
 
 const config = harness.settings();
@@ -76,25 +77,15 @@ async function pageScreenshot(page) {
   return Buffer.from(offered.bytes);
 }
 
-let server;
-let browser;
 let native;
 
-before(async () => {
-  harness.checkPrerequisites(config);
+const site = siteAndBrowser(config, () => {
   native = recorderShots(MOMENTS);
-  server = await harness.startServer(config);
-  browser = await harness.launchBrowser(harness.loadPuppeteer(config), config);
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
 });
 
 for (const at of MOMENTS) {
   test(`the page's screenshot at ${at} s is the recorder's indexed shot`, async () => {
-    const page = await harness.openPage(browser, `${server.url}?fast&keys=${KEYS}&stop=${at}`);
+    const page = await harness.openPage(site.browser, `${site.server.url}?fast&keys=${KEYS}&stop=${at}`);
     await harness.startRun(page);
     await harness.waitForStop(page, at);
     const actual = pngChunks(await pageScreenshot(page));

@@ -32,6 +32,30 @@ std::string ReadWhole(const fs::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// Starts the recorder with ARGUMENTS, TMPDIR set to TMP, its standard output and error into
+// files; the process id, or -1 when it could not be started.
+pid_t StartRecorder(std::vector<std::string> arguments, const fs::path& tmp, const fs::path& output,
+                    const fs::path& errors) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const std::string tmpdir = "TMPDIR=" + tmp.string();
+  std::vector<char*> variables;
+  for (char** entry = environ; *entry; ++entry) {
+    if (std::string(*entry).rfind("TMPDIR=", 0) != 0) variables.push_back(*entry);
+  }
+  variables.push_back(const_cast<char*>(tmpdir.c_str()));
+  variables.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), variables.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return started == 0 ? pid : -1;
+}
+
 TEST(InterruptTest, ASignalLeavesAWholeShorterVideoAndWavAndNothingElse) {
   TestScratch scratch;
   if (!HaveFfmpeg(scratch.path())) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
@@ -43,26 +67,10 @@ TEST(InterruptTest, ASignalLeavesAWholeShorterVideoAndWavAndNothingElse) {
     fs::create_directories(tmp);
     const std::string video = (out / "run.mp4").string();
     const std::string wav = (out / "run.wav").string();
-    const std::string tmpdir = "TMPDIR=" + tmp.string();
-    std::vector<std::string> arguments = {RecorderPath().string(), "--video", video, "--wav", wav};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<char*> variables;
-    for (char** entry = environ; *entry; ++entry) {
-      if (std::string(*entry).rfind("TMPDIR=", 0) != 0) variables.push_back(*entry);
-    }
-    variables.push_back(const_cast<char*>(tmpdir.c_str()));
-    variables.push_back(nullptr);
     const fs::path output = scratch / "output.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), variables.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = StartRecorder({RecorderPath().string(), "--video", video, "--wav", wav}, tmp,
+                                    output, scratch / "errors.txt");
+    ASSERT_NE(pid, -1);
     // Some seconds of machine time into the run (the WAV grows as it goes), then the signal.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::error_code ignored;
@@ -149,34 +157,13 @@ TEST(InterruptTest, ASignalBeforeTheFirstFrameSaysSoAndLeavesNoVideo) {
   fs::create_directories(tmp);
   const fs::path fifo = scratch / "log";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::vector<std::string> arguments = {RecorderPath().string(),
-                                        "--video",
-                                        (out / "run.mp4").string(),
-                                        "--wav",
-                                        (out / "run.wav").string(),
-                                        "--log",
-                                        fifo.string(),
-                                        "--until",
-                                        "30"};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  const std::string tmpdir = "TMPDIR=" + tmp.string();
-  std::vector<char*> variables;
-  for (char** entry = environ; *entry; ++entry) {
-    if (std::string(*entry).rfind("TMPDIR=", 0) != 0) variables.push_back(*entry);
-  }
-  variables.push_back(const_cast<char*>(tmpdir.c_str()));
-  variables.push_back(nullptr);
   const fs::path output = scratch / "output.txt";
   const fs::path errors = scratch / "errors.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), variables.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid =
+      StartRecorder({RecorderPath().string(), "--video", (out / "run.mp4").string(), "--wav",
+                     (out / "run.wav").string(), "--log", fifo.string(), "--until", "30"},
+                    tmp, output, errors);
+  ASSERT_NE(pid, -1);
   // The video's scratch folder is made before the log is opened.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (fs::is_empty(tmp) && std::chrono::steady_clock::now() < give_up)
