@@ -66,6 +66,7 @@ class Runs {
     this.restartWanted = false;
     view.ended.hidden = true;
     view.startPanel.hidden = true;
+    view.canvas.tabIndex = 0;  // out of the tab order while the start screen shows: Start comes first
     this.prepareFolder();
     this.setState(this.clock.paused ? 'paused' : 'running');
     for (const button of [view.pause, view.restart, view.screenshot]) button.disabled = false;
