@@ -17,7 +17,7 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { gzipSync } from 'node:zlib';
 
-import * as harness from '../tests/web/harness.mjs';
+import * as harness from '../tests/host/web/page/harness.mjs';
 
 const { values: options } = parseArgs({ options: {
   keys: { type: 'string' },

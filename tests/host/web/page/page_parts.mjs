@@ -7,7 +7,7 @@ import { fileURLToPath } from 'node:url';
 import vm from 'node:vm';
 
 const PARTS = path.resolve(path.dirname(fileURLToPath(import.meta.url)),
-                           '../../host/web/page/parts');
+                           '../../../../host/web/page/parts');
 
 // `parts`: file names without .js, in the page's order; `names`: what to hand back.
 // `globals`: what the browser would have that the parts use.

@@ -2,7 +2,7 @@
 // Screenshots of the whole page in headless Chromium, for a look at it as visitors see it: on a
 // phone upright and on its side, a laptop and a 4K screen, each at the start screen, then in a
 // paced run with its sound at the intro, the NFO and the end.
-// usage: node tests/web/page_screenshots.mjs FOLDER   (VORNASK_WEB_OUT names the site's build)
+// usage: node tests/host/web/page/page_screenshots.mjs FOLDER   (VORNASK_WEB_OUT names the site's build)
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 
@@ -10,7 +10,7 @@ import * as harness from './harness.mjs';
 
 const folder = process.argv[2];
 if (!folder) {
-  console.error('usage: node tests/web/page_screenshots.mjs FOLDER');
+  console.error('usage: node tests/host/web/page/page_screenshots.mjs FOLDER');
   process.exit(2);
 }
 mkdirSync(folder, { recursive: true });
