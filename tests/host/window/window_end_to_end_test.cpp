@@ -284,6 +284,57 @@ TEST_F(WindowEndToEndTest, StartsInFullscreenWhenAskedAndAltEnterLeavesIt) {
   EXPECT_TRUE(window->running()) << window->Stderr();
 }
 
+// Without a window manager nothing holds the window to its least size, which its hints ask of
+// one: a user's tool can make a side 1 pixel. Through either presenter, the window lives on at
+// every size while frames come, and shows its picture again, as it was, at its own size.
+class WindowSizeTest : public WindowEndToEndTest,
+                       public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(WindowSizeTest, LivesThroughEverySizeDownToOnePixelAndShowsThePictureAgain) {
+  auto window = StartWindow({}, GetParam());
+  const std::string window_id = WaitForWindow();
+  ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window->Stderr();
+  EXPECT_NE(Output("xprop -id " + window_id + " WM_NORMAL_HINTS").find("minimum size: 320 by 240"),
+            std::string::npos);
+  for (const char* size : {"1 1", "1000 1", "1 1000", "2 3", "1 1"}) {
+    Output(std::string("xdotool windowsize ") + window_id + " " + size);
+    std::this_thread::sleep_for(milliseconds(700));  // frames come and are scaled at that size
+    ASSERT_TRUE(window->running()) << size << "\n" << window->Stderr();
+  }
+  // By now the title's screen stands, bright: held still, shown again after another sliver.
+  Output("xdotool windowsize " + window_id + " 960 720");
+  ASSERT_TRUE(WaitFor([&] { return WindowSize(window_id) == "960x720"; }));
+  Type(window_id, "alt+Pause");
+  ASSERT_TRUE(WaitForTitle(window_id, "VORNASK (paused)"));
+  std::this_thread::sleep_for(milliseconds(300));
+  const auto before = testing_support::CaptureWindow(window_id, scratch_.path() / "before.ppm");
+  ASSERT_TRUE(before);
+  EXPECT_TRUE(std::any_of(before->pixels.begin(), before->pixels.end(), [](std::uint32_t pixel) {
+    return pixel != 0;
+  })) << "the window is black";
+  Output("xdotool windowsize " + window_id + " 1 1");
+  ASSERT_TRUE(WaitFor([&] { return WindowSize(window_id) == "1x1"; }));
+  std::this_thread::sleep_for(milliseconds(300));
+  Output("xdotool windowsize " + window_id + " 960 720");
+  std::optional<RgbImage> after;
+  EXPECT_TRUE(WaitFor([&] {
+    after = testing_support::CaptureWindow(window_id, scratch_.path() / "after.ppm");
+    return after && after->pixels == before->pixels;
+  })) << "the picture did not come back as it was";
+
+  ASSERT_TRUE(testing_support::RequestWindowClose(xvfb_->display(), std::stoul(window_id)));
+  EXPECT_EQ(window->WaitFor(milliseconds(20'000)), 0) << window->Stderr();
+  EXPECT_EQ(window->Stderr().find("ERROR"), std::string::npos) << window->Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Presenters, WindowSizeTest,
+                         ::testing::Values(std::vector<std::string>{},
+                                           std::vector<std::string>{"SDL_RENDER_DRIVER=software"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& presenter) {
+                           return std::string(presenter.param.empty() ? "SharedMemory"
+                                                                      : "Renderer");
+                         });
+
 struct EndCase {
   const char* name;
   bool paused_first;
