@@ -121,6 +121,7 @@ class StateSerializer {
 
   void Take(void* data, std::size_t size) {
     if (size > in_.size() - offset_) Fail("a checkpoint cut short");
+    if (size == 0) return;  // an empty container's data() may be null, which memcpy may not take
     std::memcpy(data, in_.data() + offset_, size);
     offset_ += size;
   }
