@@ -46,6 +46,7 @@ void FrameBuilder::SerializeState(StateSerializer& state, int rows_drawn) {
   const std::size_t rows = static_cast<std::size_t>(std::clamp(rows_drawn, 0, height));
   state.Bytes(buffer.frame.pixels.data(),
               rows * static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+  state.Bytes(buffer.frame.indexes.data(), rows * static_cast<std::size_t>(width));
 }
 
 void FrameBuilder::MarkEmpty(Buffer& buffer) {

@@ -95,7 +95,8 @@ class LineRenderer {
     font_map_b_.MarkEmpty();
     colours16_valid_ = false;
     indexes16_valid_ = false;
-    text_cell_colours_mask_ = 0;
+    text_cell_colours_.background_mask = 0;
+    text_cell_indexes_.background_mask = 0;
     text_cell_run_.valid = false;
   }
 
