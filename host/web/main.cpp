@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/common/key_script.h"
 #include "host/common/moments.h"
+#include "host/common/png_file.h"
+#include "host/common/sharp_scaler.h"
 #include "host/web/page_boundary.h"
 #include "host/web/web_session.h"
 #include "program/sequence/program.h"
@@ -26,6 +29,29 @@ using web::kRunStopped;
 std::unique_ptr<web::WebSession> session;
 std::string last_message;
 std::vector<std::uint8_t> frame_rgba;
+
+// The screenshot as shown: the recorder's --shot-size pixels at this size, 4:3.
+constexpr int kShownScreenshotWidth = 960;
+constexpr int kShownScreenshotHeight = 720;
+
+std::optional<pc::Picoseconds> ParseStop(const char* stop, std::string* error) {
+  const auto stop_ps = host::ParseSeconds(stop, true, error);
+  if (!stop_ps) *error = "stop= takes a number of seconds: " + *error;
+  return stop_ps;
+}
+
+bool WriteShownScreenshot(const pc::Frame& frame, const std::string& path, std::string* error) {
+  if (frame.width <= 0 || frame.height <= 0) {
+    *error = "there is no picture yet";
+    return false;
+  }
+  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(kShownScreenshotWidth) *
+                                    kShownScreenshotHeight);
+  host::SharpScaler(frame.width, frame.height, kShownScreenshotWidth, kShownScreenshotHeight)
+      .Scale(frame.pixels.data(), scaled.data(), kShownScreenshotWidth);
+  return image::WriteFramePng(path, kShownScreenshotWidth, kShownScreenshotHeight, scaled,
+                              std::nullopt, error);
+}
 
 }  // namespace
 
@@ -46,9 +72,9 @@ EMSCRIPTEN_KEEPALIVE int vornask_run(const char* keys, int has_stop, const char*
   }
   options.keys = *script;
   if (has_stop != 0) {
-    const auto stop_ps = host::ParseSeconds(stop, true, &error);
+    const auto stop_ps = ParseStop(stop, &error);
     if (!stop_ps) {
-      last_message = "stop= takes a number of seconds: " + error;
+      last_message = error;
       return kBadStop;
     }
     options.stop_ps = *stop_ps;
@@ -69,6 +95,17 @@ EMSCRIPTEN_KEEPALIVE int vornask_run(const char* keys, int has_stop, const char*
       return kMachineCrashed;
   }
   return kMachineCrashed;
+}
+
+// Checks a key script and a stop time as vornask_run takes them, for the page to say what is wrong
+// with its link when it loads: 0 when both are good, else the code vornask_run would return, with
+// vornask_message() saying why.
+EMSCRIPTEN_KEEPALIVE int vornask_check_keys(const char* keys) {
+  return host::ParseKeyScript(keys, &last_message) ? 0 : kBadKeys;
+}
+
+EMSCRIPTEN_KEEPALIVE int vornask_check_stop(const char* stop) {
+  return ParseStop(stop, &last_message) ? 0 : kBadStop;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vornask_message() {
@@ -131,16 +168,20 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vornask_frame(int* size) {
   return frame_rgba.data();
 }
 
-// Writes the frame on display to web::kScreenshotPath as an indexed PNG; 0 with vornask_message()
-// set when it cannot. (No string argument: the page calls it while a run sleeps, when emscripten's
-// ccall would take it for the run's own asynchronous call.)
-EMSCRIPTEN_KEEPALIVE int vornask_screenshot() {
+// Writes the frame on display to web::kScreenshotPath: `raw`, the indexed PNG at the frame's own
+// dots; otherwise the picture as shown, 4:3. 0 with vornask_message() set when it cannot. (No
+// string argument: the page calls it while a run sleeps, when emscripten's ccall would take it
+// for the run's own asynchronous call.)
+EMSCRIPTEN_KEEPALIVE int vornask_screenshot(int raw) {
   std::string error;
-  if (!session) {
+  const pc::Frame* frame = session ? session->newest_frame() : nullptr;
+  if (frame == nullptr) {
     last_message = "there is no picture yet";
     return 0;
   }
-  if (!session->WriteScreenshot(web::kScreenshotPath, &error)) {
+  const bool written = raw != 0 ? session->WriteScreenshot(web::kScreenshotPath, &error)
+                                : WriteShownScreenshot(*frame, web::kScreenshotPath, &error);
+  if (!written) {
     last_message = error;
     return 0;
   }
