@@ -12,8 +12,7 @@
 
 #include "host/common/key_script.h"
 #include "host/common/moments.h"
-#include "host/common/png_file.h"
-#include "host/common/sharp_scaler.h"
+#include "host/common/shown_screenshot.h"
 #include "host/web/page_boundary.h"
 #include "host/web/web_session.h"
 #include "program/sequence/program.h"
@@ -30,27 +29,10 @@ std::unique_ptr<web::WebSession> session;
 std::string last_message;
 std::vector<std::uint8_t> frame_rgba;
 
-// The screenshot as shown: the recorder's --shot-size pixels at this size, 4:3.
-constexpr int kShownScreenshotWidth = 960;
-constexpr int kShownScreenshotHeight = 720;
-
 std::optional<pc::Picoseconds> ParseStop(const char* stop, std::string* error) {
   const auto stop_ps = host::ParseSeconds(stop, true, error);
   if (!stop_ps) *error = "stop= takes a number of seconds: " + *error;
   return stop_ps;
-}
-
-bool WriteShownScreenshot(const pc::Frame& frame, const std::string& path, std::string* error) {
-  if (frame.width <= 0 || frame.height <= 0) {
-    *error = "there is no picture yet";
-    return false;
-  }
-  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(kShownScreenshotWidth) *
-                                    kShownScreenshotHeight);
-  host::SharpScaler(frame.width, frame.height, kShownScreenshotWidth, kShownScreenshotHeight)
-      .Scale(frame.pixels.data(), scaled.data(), kShownScreenshotWidth);
-  return image::WriteFramePng(path, kShownScreenshotWidth, kShownScreenshotHeight, scaled,
-                              std::nullopt, error);
 }
 
 }  // namespace
@@ -106,6 +88,15 @@ EMSCRIPTEN_KEEPALIVE int vornask_check_keys(const char* keys) {
 
 EMSCRIPTEN_KEEPALIVE int vornask_check_stop(const char* stop) {
   return ParseStop(stop, &last_message) ? 0 : kBadStop;
+}
+
+// The moment that names the frame on display, in whole milliseconds of machine time: the first
+// after its display ended, where the recorder's --shot shows this frame, as the window names its
+// screenshots. -1 before the first frame.
+EMSCRIPTEN_KEEPALIVE double vornask_frame_moment_ms() {
+  const pc::Frame* frame = session ? session->newest_frame() : nullptr;
+  if (frame == nullptr) return -1;
+  return static_cast<double>(frame->time_ps / pc::kPicosecondsPerMillisecond + 1);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vornask_message() {
@@ -180,7 +171,7 @@ EMSCRIPTEN_KEEPALIVE int vornask_screenshot(int raw) {
     return 0;
   }
   const bool written = raw != 0 ? session->WriteScreenshot(web::kScreenshotPath, &error)
-                                : WriteShownScreenshot(*frame, web::kScreenshotPath, &error);
+                                : host::WriteShownScreenshot(*frame, web::kScreenshotPath, &error);
   if (!written) {
     last_message = error;
     return 0;

@@ -47,15 +47,16 @@ function connectControls({ view, runs, sound, machine, settings }) {
     settings.set({ volume: sound.volume });
   });
 
-  // Named with the moment of machine time the picture is of.
+  // Named with the moment of the frame, as the window names its screenshots: the recorder's
+  // --shot at that moment is the same picture.
   const takeScreenshot = (raw) => {
     const shot = machine.screenshot(raw);
     if (shot.error !== undefined) {
       view.say(`No screenshot: ${shot.error}.`);
       return;
     }
-    const moment = machine.machineTime().toFixed(3);
-    offerDownload(shot.bytes, `vornask-${moment}s${raw ? '-dots' : ''}.png`, 'image/png');
+    offerDownload(shot.bytes, `vornask-${machine.frameMoment()}-${raw ? 'indexed' : '960x720'}.png`,
+                  'image/png');
   };
   view.screenshot.addEventListener('click', () => takeScreenshot(false));
   view.rawScreenshot.addEventListener('click', () => takeScreenshot(true));

@@ -59,6 +59,13 @@ class MachineLink {
   framesMade() { return this.module ? this.module._vornask_frames_made() : 0; }
   picturesShown() { return this.module ? this.module._vornask_pictures_shown() : 0; }
 
+  // The moment that names the frame on display, as the recorder writes moments: seconds with at
+  // most three decimals ("12.345", "12.5", "12"); null before the first frame.
+  frameMoment() {
+    const ms = this.module ? this.module._vornask_frame_moment_ms() : -1;
+    return ms < 0 ? null : (ms / 1000).toFixed(3).replace(/\.?0+$/, '');
+  }
+
   // {width, height, rgba} of the frame on display at its own dot size, null before the first.
   frame() {
     if (!this.module) return null;

@@ -91,10 +91,16 @@ for (const at of MOMENTS) {
     const page = await harness.openPage(site.browser, `${site.server.url}?fast&keys=${KEYS}&stop=${at}`);
     await harness.startRun(page);
     await harness.waitForStop(page, at);
-    const moment = at.toFixed(3);
+    // Named with the moment of the frame on display: the last before the stop.
+    const named = (name, kind) => {
+      const match = name.match(new RegExp(`^vornask-(\\d+(?:\\.\\d{1,3})?)-${kind}\\.png$`));
+      assert.ok(match, name);
+      const moment = Number(match[1]);
+      assert.ok(moment <= at && moment > at - 0.03, `${name} at ${at} s`);
+    };
 
     const shown = await pageScreenshot(page, 'screenshot');
-    assert.equal(shown.name, `vornask-${moment}s.png`);
+    named(shown.name, '960x720');
     const folder = mkdtempSync(path.join(tmpdir(), 'vornask-web-shown-'));
     try {
       writeFileSync(path.join(folder, 'shown.png'), shown.bytes);
@@ -106,7 +112,7 @@ for (const at of MOMENTS) {
     }
 
     const dots = await pageScreenshot(page, 'raw-screenshot');
-    assert.equal(dots.name, `vornask-${moment}s-dots.png`);
+    named(dots.name, 'indexed');
     const actual = pngChunks(dots.bytes);
     const expected = pngChunks(native.get(at).indexed);
     assert.ok(expected.has('pHYs'), 'the recorder\'s shot has its pixel shape');
