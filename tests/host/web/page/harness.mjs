@@ -25,15 +25,17 @@ export function settings() {
 }
 
 // Says what is missing and how to get it, instead of a stack trace from deep inside a test.
-export function checkPrerequisites(config) {
+// `recorder`: whether the native recorder is needed (the tests compare with its frames).
+export function checkPrerequisites(config, { recorder = true } = {}) {
   const missing = [];
   if (!existsSync(path.join(config.site, 'index.html')))
-    missing.push(`the site in ${config.site} (scripts/web-build ${config.outdir})`);
+    missing.push(`the site in ${config.site} (./scripts/web-build ${config.outdir} builds it)`);
   if (!existsSync(path.join(config.npm, 'node_modules/puppeteer-core')))
-    missing.push(`puppeteer-core in ${config.npm} (scripts/web-build installs it)`);
-  if (!existsSync(config.recorder))
+    missing.push(`puppeteer-core in ${config.npm} (VORNASK_WEB_DRIVER=ON ./scripts/web-build ` +
+                 `${config.outdir} installs it)`);
+  if (recorder && !existsSync(config.recorder))
     missing.push(`the native recorder ${config.recorder} (VORNASK_RECORDER names another)`);
-  if (!existsSync(config.chromium)) missing.push(`${config.chromium} (scripts/setup installs it)`);
+  if (!existsSync(config.chromium)) missing.push(`${config.chromium} (./scripts/setup installs it)`);
   if (missing.length) throw new Error(`web tests: missing ${missing.join('; ')}`);
 }
 
