@@ -10,12 +10,11 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "host/common/picture_placement.h"
 #include "host/common/sharp_scaler.h"
+#include "host/window/presenter.h"
 #include "host/window/x11_fullscreen.h"
-#include "host/window/x11_picture.h"
 
 namespace window {
 
@@ -23,6 +22,10 @@ class WindowDisplay {
  public:
   static constexpr int kDefaultWidth = 960;
   static constexpr int kDefaultHeight = 720;
+  // The least size a window manager lets the user give it: the lowest mode's dots, one pixel
+  // each. Without a manager any size can still come, down to 1 x 1, and is shown as well as fits.
+  static constexpr int kMinimumWidth = 320;
+  static constexpr int kMinimumHeight = 240;
 
   WindowDisplay() = default;
   ~WindowDisplay();
@@ -50,27 +53,16 @@ class WindowDisplay {
  private:
   // The program's icon in the title bar and the task switcher.
   void ShowIcon();
-  // SDL's renderer, for when the X server cannot share memory with this process.
-  bool OpenRenderer(std::string* error);
-  // The window's pixels as they are now: as the X server has them where it shares the picture's
-  // memory, as SDL has them otherwise.
-  void OutputSize(int* width, int* height) const;
   // The 4:3 place in the window's pixels as they are now.
   host::PictureRect PlaceInWindow() const;
-  // The scaled picture's pixels at `place`'s size, in the shared image or the texture's copy.
+  // The presenter's store at `place`'s size, from SDL's renderer if the presenter cannot.
   bool MakeOutput(const host::PictureRect& place);
-  std::uint32_t* OutputPixels();
-  std::ptrdiff_t OutputStride() const;
-  void DrawWithRenderer();
   // Notes the window's uncovering and resizing as SDL hears of them.
   static int WatchWindowEvents(void* display, SDL_Event* event);
 
   SDL_Window* window_ = nullptr;
   X11Fullscreen own_fullscreen_{nullptr};
-  std::unique_ptr<X11Picture> x11_;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  std::vector<std::uint32_t> texture_pixels_;  // the renderer's scaled picture
+  std::unique_ptr<Presenter> presenter_;
 
   std::unique_ptr<host::SharpScaler> scaler_;
   host::PictureRect place_;     // where the scaled picture goes

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// stat and access on each output's path and folder; the names of shots and dumps as the run
+// stat and faccessat on each output's path and folder; the names of shots and dumps as the run
 // would make them.
 #include "host/record/command_line/output_paths.h"
 
@@ -29,7 +29,13 @@ std::string Reason() {
   return std::strerror(errno);
 }
 
-// Whether files can be made in `folder`; a message naming `what` when not.
+// Whether the running user may write `path` as the system judges it (effective ids, read-only
+// mounts); errno holds the reason when not.
+bool MayWrite(const fs::path& path, int mode) {
+  return faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+}
+
+// Whether files can be made or renamed in `folder`; a message naming `what` when not.
 bool CheckFolder(const std::string& what, const fs::path& folder,
                  std::vector<std::string>* errors) {
   struct stat status {};
@@ -41,21 +47,33 @@ bool CheckFolder(const std::string& what, const fs::path& folder,
     errors->push_back(what + ": " + folder.string() + " is not a folder");
     return false;
   }
-  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+  if (!MayWrite(folder, W_OK | X_OK)) {
     errors->push_back(what + ": cannot write in " + folder.string() + " (" + Reason() + ")");
     return false;
   }
   return true;
 }
 
+// In a sticky folder (/tmp) only the file's owner, the folder's or root may rename onto a file.
+bool CheckReplaceable(const std::string& what, const fs::path& folder,
+                      const struct stat& file_status, std::vector<std::string>* errors) {
+  struct stat folder_status {};
+  if (stat(folder.c_str(), &folder_status) != 0 || !(folder_status.st_mode & S_ISVTX)) return true;
+  const uid_t user = geteuid();
+  if (user == 0 || user == file_status.st_uid || user == folder_status.st_uid) return true;
+  errors->push_back(what + ": cannot replace it, another user's file in the sticky folder " +
+                    folder.string() + " (" + std::strerror(EPERM) + ")");
+  return false;
+}
+
 // A filesystem without a free block takes no output; one with a little is found out by the
 // writes, which stop the run.
-bool CheckSpace(const std::string& what, const fs::path& folder, std::vector<std::string>* errors) {
+bool CheckSpace(const std::string& what, const fs::path& place, std::vector<std::string>* errors) {
   struct statvfs space {};
-  if (statvfs(folder.c_str(), &space) != 0) return true;
+  if (statvfs(place.c_str(), &space) != 0) return true;
   const auto free_blocks = geteuid() == 0 ? space.f_bfree : space.f_bavail;
   if (space.f_blocks > 0 && free_blocks == 0) {
-    errors->push_back(what + ": no space left in " + folder.string());
+    errors->push_back(what + ": no space left in " + place.string());
     return false;
   }
   return true;
@@ -90,30 +108,42 @@ bool CheckName(const std::string& what, const fs::path& path, std::vector<std::s
 }
 
 // A file the run writes in place (`replaced` false) or makes beside and renames onto its name.
+// What the path is comes first; then what the system asks of that write: an existing file
+// written in place needs only its own permission, a new or replaced one its folder's.
 void CheckFile(const std::string& option, const fs::path& path, bool regular_only, bool replaced,
                std::vector<std::string>* errors) {
   if (path.empty()) return;
   const std::string what = option + " " + path.string();
   if (!CheckName(what, path, errors)) return;
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  if (!CheckFolder(what, folder, errors)) return;
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) {  // a new file
-    CheckSpace(what, folder, errors);
+  if (stat(path.c_str(), &status) != 0) {
+    const int missing = errno;
+    if (!CheckFolder(what, folder, errors)) return;
+    if (missing != ENOENT) {
+      errors->push_back(what + ": cannot reach it (" + std::strerror(missing) + ")");
+      return;
+    }
+    CheckSpace(what, folder, errors);  // a new file
     return;
   }
   if (S_ISDIR(status.st_mode) || (regular_only && !S_ISREG(status.st_mode))) {
     errors->push_back(what + ": not a regular file");
     return;
   }
-  if (!replaced && access(path.c_str(), W_OK) != 0) {
+  if (replaced) {
+    if (CheckFolder(what, folder, errors) && CheckReplaceable(what, folder, status, errors))
+      CheckSpace(what, folder, errors);
+    return;
+  }
+  if (!MayWrite(path, W_OK)) {
     errors->push_back(what + ": cannot write it (" + Reason() + ")");
     return;
   }
   if (S_ISCHR(status.st_mode)) {
     CheckDevice(what, path, errors);
   } else if (S_ISREG(status.st_mode)) {
-    CheckSpace(what, folder, errors);
+    CheckSpace(what, path, errors);  // the filesystem the file is on, wherever its name points
   }
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the recorder writes and refuses before a run: every bad output path is found before any
-// machine time runs, with its reason; time arguments stop at their documented maximum; a WAV
-// past what RIFF can count becomes RF64.
+// machine time runs, with its reason, and every good one is taken, for root and other users; time
+// arguments stop at their documented maximum; a WAV past what RIFF can count becomes RF64.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "host/common/wav_file.h"
 #include "host/record/command_line/options.h"
+#include "host/record/command_line/output_paths.h"
 #include "host/record/recording.h"
 #include "tests/host/record/test_scratch.h"
 #include "tests/host/record/tool_run.h"
@@ -35,8 +37,6 @@ TEST(OutputPathsTest, EachKindOfBadPathIsRefusedWithItsReasonBeforeTheMachineRun
   const fs::path folder = scratch.path();
   std::ofstream(folder / "a-file") << "kept";
   fs::create_directories(folder / "a-folder.wav");
-  fs::create_directories(folder / "locked");
-  fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
   const std::string long_name(256 - 4, 'n');
   struct Case {
     std::string name;
@@ -78,11 +78,6 @@ TEST(OutputPathsTest, EachKindOfBadPathIsRefusedWithItsReasonBeforeTheMachineRun
        },
        "--shot 700: after the run's limit of 600 s (set --until)"},
   };
-  if (geteuid() != 0) {  // root may write anywhere
-    cases.push_back({"wav in a folder without permission",
-                     [&](auto& o) { o.wav_path = folder / "locked" / "run.wav"; },
-                     "cannot write in " + (folder / "locked").string() + " (Permission denied)"});
-  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     record::RecordingOptions options;
@@ -96,8 +91,61 @@ TEST(OutputPathsTest, EachKindOfBadPathIsRefusedWithItsReasonBeforeTheMachineRun
     ASSERT_EQ(result.errors.size(), 1u);
     EXPECT_NE(result.errors[0].find(c.message), std::string::npos) << result.errors[0];
   }
-  EXPECT_EQ(Names(folder), (std::set<std::string>{"a-file", "a-folder.wav", "locked"}));
-  fs::permissions(folder / "locked", fs::perms::owner_all);
+  EXPECT_EQ(Names(folder), (std::set<std::string>{"a-file", "a-folder.wav"}));
+}
+
+// The checks ask what the system asks of the write itself: a file written in place needs only
+// its own permission, a new or replaced one its folder's, and what the path is comes first. The
+// permission cases differ between root, who may write anywhere, and everyone else.
+TEST(OutputPathsTest, EachPathIsJudgedAsTheSystemWillJudgeItsWriteForTheRunningUser) {
+  const bool root = geteuid() == 0;
+  SCOPED_TRACE(root ? "as root: permissions do not refuse" : "as a normal user");
+  TestScratch scratch;
+  const fs::path locked = scratch / "locked";  // a read-only folder holding writable files
+  fs::create_directories(locked);
+  for (const char* name : {"old.log", "old.wav", "old.mp4"}) std::ofstream(locked / name) << "x";
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  std::ofstream(scratch / "read-only.log") << "x";
+  fs::permissions(scratch / "read-only.log", fs::perms::owner_read);
+  ASSERT_EQ(mkfifo((scratch / "fifo").c_str(), 0600), 0);
+  const std::string denied_in_locked =
+      root ? "" : "cannot write in " + locked.string() + " (Permission denied)";
+  struct Case {
+    std::string name;
+    std::function<void(record::RecordingOptions&)> set;
+    std::string message;  // empty when the path is taken
+  };
+  const Case cases[] = {
+      {"log in place in a read-only folder", [&](auto& o) { o.log_path = locked / "old.log"; }, ""},
+      {"wav in place in a read-only folder", [&](auto& o) { o.wav_path = locked / "old.wav"; }, ""},
+      {"video replaced in a read-only folder", [&](auto& o) { o.video.path = locked / "old.mp4"; },
+       denied_in_locked},
+      {"new log in a read-only folder", [&](auto& o) { o.log_path = locked / "new.log"; },
+       denied_in_locked},
+      {"read-only log", [&](auto& o) { o.log_path = scratch / "read-only.log"; },
+       root ? "" : "read-only.log: cannot write it (Permission denied)"},
+      {"log on stdout", [&](auto& o) { o.log_path = "/dev/stdout"; }, ""},
+      {"log into a FIFO", [&](auto& o) { o.log_path = scratch / "fifo"; }, ""},
+      {"log on a full device", [&](auto& o) { o.log_path = "/dev/full"; },
+       "--log /dev/full: cannot write it (No space left on device)"},
+      {"wav into a FIFO", [&](auto& o) { o.wav_path = scratch / "fifo"; },
+       "fifo: not a regular file"},
+      {"sheet onto a device", [&](auto& o) { o.sheet.path = "/dev/null"; },
+       "--sheet /dev/null: not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    record::RecordingOptions options;
+    c.set(options);
+    const std::vector<std::string> errors = record::CheckOutputPaths(options);
+    if (c.message.empty()) {
+      EXPECT_TRUE(errors.empty()) << errors.at(0);
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+    }
+  }
+  fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST(OutputPathsTest, TheCommandLineRefusesWithExitStatus3AndWritesNothing) {

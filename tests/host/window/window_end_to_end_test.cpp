@@ -21,50 +21,23 @@
 #include "tests/host/window/child_process.h"
 #include "tests/host/window/window_close_request.h"
 #include "tests/host/window/window_picture.h"
-#include "tests/host/window/xvfb_server.h"
+#include "tests/host/window/window_under_xvfb.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using testing_support::ChildProcess;
+using testing_support::Output;
 using testing_support::RgbImage;
+using testing_support::SanitizerOptions;
+using testing_support::TempDirectory;
 
 fs::path WindowBinary() {
   return VORNASK_WINDOW_BINARY;
 }
 fs::path RecorderBinary() {
   return VORNASK_RECORDER_BINARY;
-}
-
-fs::path MakeTempDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "vornask-window-XXXXXX").string();
-  return mkdtemp(pattern.data());
-}
-
-class TempDirectory {
- public:
-  TempDirectory() : path_(MakeTempDirectory()) {}
-  ~TempDirectory() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string Output(const std::string& command) {
-  int status = 0;
-  std::string output = testing_support::RunCommand(command, &status);
-  return status == 0 ? output : std::string();
-}
-
-// The window's system libraries (Xlib, Mesa) are unloaded as SDL shuts down and leave blocks
-// behind that a leak checker can no longer trace to them; in a sanitizer build, vornask is
-// checked here for memory errors only. Its own code's leaks are the unit tests' to find.
-std::string SanitizerOptions() {
-  const char* inherited = std::getenv("ASAN_OPTIONS");
-  return std::string("ASAN_OPTIONS=") + (inherited ? std::string(inherited) + ":" : "") +
-         "detect_leaks=0";
 }
 
 int CountLines(const std::string& text) {
@@ -134,64 +107,8 @@ TEST(WindowCommandLine, NoDisplaySaysSoInOneLineAndNamesTheRecorder) {
 
 // --- In a window on Xvfb ---
 
-class WindowEndToEndTest : public ::testing::Test {
+class WindowEndToEndTest : public testing_support::WindowUnderXvfb {
  protected:
-  void SetUp() override {
-    if (!testing_support::XvfbServer::Available())
-      GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it); the window is not tested";
-    xvfb_ = std::make_unique<testing_support::XvfbServer>(1024, 768);
-    ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();
-    // For xdotool and import, which the test runs itself.
-    setenv("DISPLAY", xvfb_->display().c_str(), 1);
-  }
-
-  // With SDL's dummy sound device unless another driver is named.
-  std::unique_ptr<ChildProcess> StartWindow(const std::string& audio_driver = "dummy",
-                                            const std::vector<std::string>& environment = {},
-                                            const std::vector<std::string>& arguments = {}) {
-    std::vector<std::string> all = {"DISPLAY=" + xvfb_->display(),
-                                    "SDL_AUDIODRIVER=" + audio_driver, SanitizerOptions()};
-    all.insert(all.end(), environment.begin(), environment.end());
-    std::vector<std::string> command = {WindowBinary().string()};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return std::make_unique<ChildProcess>(command, run_directory_.path(), all);
-  }
-
-  // The size of the window as the X server has it, "WIDTHxHEIGHT".
-  std::string WindowSize(const std::string& window_id) {
-    const std::string geometry = Output("xdotool getwindowgeometry " + window_id);
-    const std::size_t at = geometry.find("Geometry: ");
-    if (at == std::string::npos) return {};
-    const std::size_t start = at + 10;
-    return geometry.substr(start, geometry.find('\n', start) - start);
-  }
-  bool WaitForWindowSize(const std::string& window_id, const std::string& size) {
-    for (int look = 0; look < 100; ++look) {
-      if (WindowSize(window_id) == size) return true;
-      std::this_thread::sleep_for(milliseconds(50));
-    }
-    return false;
-  }
-
-  // The window's X id once it is on the screen, or empty.
-  std::string WaitForWindow() {
-    std::string found = Output("timeout 30 xdotool search --sync --onlyvisible --name '^VORNASK$'");
-    return found.substr(0, found.find('\n'));
-  }
-
-  void Type(const std::string& window_id, const std::string& keys) {
-    Output("xdotool windowfocus --sync " + window_id + " key --delay 50 " + keys);
-  }
-
-  // True once the window's title is `title`, within a few seconds.
-  bool WaitForTitle(const std::string& window_id, const std::string& title) {
-    for (int look = 0; look < 100; ++look) {
-      if (Output("xdotool getwindowname " + window_id) == title + "\n") return true;
-      std::this_thread::sleep_for(milliseconds(50));
-    }
-    return false;
-  }
-
   // Whether the window's picture changes within a few frames.
   bool PictureMoves(const std::string& window_id) {
     const auto before = testing_support::CaptureWindow(window_id, scratch_.path() / "a.ppm");
@@ -200,10 +117,6 @@ class WindowEndToEndTest : public ::testing::Test {
     EXPECT_TRUE(before && after) << "the window could not be captured";
     return before && after && before->pixels != after->pixels;
   }
-
-  std::unique_ptr<testing_support::XvfbServer> xvfb_;
-  TempDirectory run_directory_;
-  TempDirectory scratch_;
 };
 
 TEST_F(WindowEndToEndTest, ShowsThePowerOnScreenTakesKeysAndEndsOnCtrlBreak) {
@@ -302,7 +215,7 @@ int SoundingSamples(const fs::path& path, std::size_t from, std::size_t to) {
 // silences the sound while the picture goes on. The title says which.
 TEST_F(WindowEndToEndTest, AltPauseHoldsPictureAndSoundCtrlF8MutesAndPauseIsThePcs) {
   const fs::path sound = scratch_.path() / "sound.raw";
-  auto window = StartWindow("disk", {"SDL_DISKAUDIOFILE=" + sound.string()});
+  auto window = StartWindow({}, {"SDL_DISKAUDIOFILE=" + sound.string()}, "disk");
   const std::string window_id = WaitForWindow();
   ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window->Stderr();
   std::this_thread::sleep_for(milliseconds(5000));  // the credit line and the fade come first
@@ -361,14 +274,66 @@ TEST_F(WindowEndToEndTest, StartsInFullscreenWhenAskedAndAltEnterLeavesIt) {
        ++look)
     std::this_thread::sleep_for(milliseconds(50));
 
-  auto window = StartWindow("dummy", {}, {"--fullscreen"});
+  auto window = StartWindow({"--fullscreen"});
   const std::string window_id = WaitForWindow();
   ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window->Stderr();
-  EXPECT_TRUE(WaitForWindowSize(window_id, "1024x768")) << WindowSize(window_id);
+  EXPECT_TRUE(WaitFor([&] { return WindowSize(window_id) == "1024x768"; }))
+      << WindowSize(window_id);
   Type(window_id, "alt+Return");
-  EXPECT_TRUE(WaitForWindowSize(window_id, "960x720")) << WindowSize(window_id);
+  EXPECT_TRUE(WaitFor([&] { return WindowSize(window_id) == "960x720"; })) << WindowSize(window_id);
   EXPECT_TRUE(window->running()) << window->Stderr();
 }
+
+// Without a window manager nothing holds the window to its least size, which its hints ask of
+// one: a user's tool can make a side 1 pixel. Through either presenter, the window lives on at
+// every size while frames come, and shows its picture again, as it was, at its own size.
+class WindowSizeTest : public WindowEndToEndTest,
+                       public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(WindowSizeTest, LivesThroughEverySizeDownToOnePixelAndShowsThePictureAgain) {
+  auto window = StartWindow({}, GetParam());
+  const std::string window_id = WaitForWindow();
+  ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window->Stderr();
+  EXPECT_NE(Output("xprop -id " + window_id + " WM_NORMAL_HINTS").find("minimum size: 320 by 240"),
+            std::string::npos);
+  for (const char* size : {"1 1", "1000 1", "1 1000", "2 3", "1 1"}) {
+    Output(std::string("xdotool windowsize ") + window_id + " " + size);
+    std::this_thread::sleep_for(milliseconds(700));  // frames come and are scaled at that size
+    ASSERT_TRUE(window->running()) << size << "\n" << window->Stderr();
+  }
+  // By now the title's screen stands, bright: held still, shown again after another sliver.
+  Output("xdotool windowsize " + window_id + " 960 720");
+  ASSERT_TRUE(WaitFor([&] { return WindowSize(window_id) == "960x720"; }));
+  Type(window_id, "alt+Pause");
+  ASSERT_TRUE(WaitForTitle(window_id, "VORNASK (paused)"));
+  std::this_thread::sleep_for(milliseconds(300));
+  const auto before = testing_support::CaptureWindow(window_id, scratch_.path() / "before.ppm");
+  ASSERT_TRUE(before);
+  EXPECT_TRUE(std::any_of(before->pixels.begin(), before->pixels.end(), [](std::uint32_t pixel) {
+    return pixel != 0;
+  })) << "the window is black";
+  Output("xdotool windowsize " + window_id + " 1 1");
+  ASSERT_TRUE(WaitFor([&] { return WindowSize(window_id) == "1x1"; }));
+  std::this_thread::sleep_for(milliseconds(300));
+  Output("xdotool windowsize " + window_id + " 960 720");
+  std::optional<RgbImage> after;
+  EXPECT_TRUE(WaitFor([&] {
+    after = testing_support::CaptureWindow(window_id, scratch_.path() / "after.ppm");
+    return after && after->pixels == before->pixels;
+  })) << "the picture did not come back as it was";
+
+  ASSERT_TRUE(testing_support::RequestWindowClose(xvfb_->display(), std::stoul(window_id)));
+  EXPECT_EQ(window->WaitFor(milliseconds(20'000)), 0) << window->Stderr();
+  EXPECT_EQ(window->Stderr().find("ERROR"), std::string::npos) << window->Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Presenters, WindowSizeTest,
+                         ::testing::Values(std::vector<std::string>{},
+                                           std::vector<std::string>{"SDL_RENDER_DRIVER=software"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& presenter) {
+                           return std::string(presenter.param.empty() ? "SharedMemory"
+                                                                      : "Renderer");
+                         });
 
 struct EndCase {
   const char* name;
@@ -390,7 +355,7 @@ class WindowEndTest : public WindowEndToEndTest, public ::testing::WithParamInte
 // one line when the X server cut the program off (xkill and its kin).
 TEST_P(WindowEndTest, EndsWithItsStatusAndNoMoreThanItsLines) {
   const EndCase& end = GetParam();
-  auto window = StartWindow("no-such-driver");
+  auto window = StartWindow({}, {}, "no-such-driver");
   const std::string window_id = WaitForWindow();
   ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window->Stderr();
   std::this_thread::sleep_for(milliseconds(1500));

@@ -18,81 +18,32 @@
 
 #include "tests/host/window/child_process.h"
 #include "tests/host/window/window_picture.h"
-#include "tests/host/window/xvfb_server.h"
+#include "tests/host/window/window_under_xvfb.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using testing_support::ChildProcess;
+using testing_support::Output;
 using testing_support::RgbImage;
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 constexpr int kFramesLooked = 100;  // the power-on screen and the intro's first frames
-
-std::string Output(const std::string& command) {
-  int status = 0;
-  std::string output = testing_support::RunCommand(command, &status);
-  return status == 0 ? output : std::string();
-}
-
-fs::path MakeTempDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "vornask-fullscreen-XXXXXX").string();
-  return mkdtemp(pattern.data());
-}
 
 std::string Contents(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-class BareXServerTest : public ::testing::Test {
+class BareXServerTest : public testing_support::WindowUnderXvfb {
  protected:
-  void SetUp() override {
-    if (!testing_support::XvfbServer::Available())
-      GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it); the window is not tested";
-    xvfb_ = std::make_unique<testing_support::XvfbServer>(kScreenWidth, kScreenHeight);
-    ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();
-    setenv("DISPLAY", xvfb_->display().c_str(), 1);
-    run_directory_ = MakeTempDirectory();
-    scratch_ = MakeTempDirectory();
-  }
-  void TearDown() override {
-    window_.reset();
-    if (!run_directory_.empty()) fs::remove_all(run_directory_);
-    if (!scratch_.empty()) fs::remove_all(scratch_);
-  }
-
   // Starts the window; its X id, or empty.
-  std::string StartWindow() {
-    window_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{VORNASK_WINDOW_BINARY}, run_directory_,
-        std::vector<std::string>{"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=dummy",
-                                 "ASAN_OPTIONS=detect_leaks=0"});
-    const std::string found =
-        Output("timeout 30 xdotool search --sync --onlyvisible --name '^VORNASK$'");
-    return found.substr(0, found.find('\n'));
+  std::string StartWindowAndFind() {
+    window_ = StartWindow();
+    return WaitForWindow();
   }
-  std::string Size(const std::string& id) {
-    const std::string geometry = Output("xdotool getwindowgeometry " + id);
-    const std::size_t at = geometry.find("Geometry: ");
-    if (at == std::string::npos) return {};
-    return geometry.substr(at + 10, geometry.find('\n', at) - at - 10);
-  }
-  bool WaitFor(const std::function<bool()>& condition) {
-    for (int look = 0; look < 100; ++look) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(milliseconds(50));
-    }
-    return false;
-  }
-  std::string Title(const std::string& id) { return Output("xdotool getwindowname " + id); }
 
-  std::unique_ptr<testing_support::XvfbServer> xvfb_;
   std::unique_ptr<ChildProcess> window_;
-  fs::path run_directory_;
-  fs::path scratch_;
 };
 
 // The recorder's renderings of the first frames at a size, each distinct one once, of a run in
@@ -130,20 +81,21 @@ double LeastDifference(const RgbImage& window, const std::vector<RgbImage>& rend
 }
 
 TEST_F(BareXServerTest, AltEnterCoversTheScreenAndBackWithTheRecordersPictureAtEachSize) {
-  const auto full = RenderedFrames(scratch_, run_directory_, kScreenWidth, kScreenHeight);
-  const auto windowed = RenderedFrames(scratch_, run_directory_, 960, 720);
+  const auto full =
+      RenderedFrames(scratch_.path(), run_directory_.path(), kScreenWidth, kScreenHeight);
+  const auto windowed = RenderedFrames(scratch_.path(), run_directory_.path(), 960, 720);
   ASSERT_FALSE(full.empty());
   ASSERT_FALSE(windowed.empty());
   ASSERT_TRUE(Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos)
       << "a window manager runs";
 
-  const std::string id = StartWindow();
+  const std::string id = StartWindowAndFind();
   ASSERT_FALSE(id.empty()) << window_->Stderr();
   // Held at one of its first frames: the keys wait in the server while the window is stopped.
   window_->Signal(SIGSTOP);
   Output("xdotool windowfocus --sync " + id + " key alt+Pause");
   window_->Signal(SIGCONT);
-  ASSERT_TRUE(WaitFor([&] { return Title(id) == "VORNASK (paused)\n"; })) << Title(id);
+  ASSERT_TRUE(WaitFor([&] { return Title(id) == "VORNASK (paused)"; })) << Title(id);
 
   struct Step {
     std::string size;
@@ -153,12 +105,12 @@ TEST_F(BareXServerTest, AltEnterCoversTheScreenAndBackWithTheRecordersPictureAtE
   for (const Step& step : steps) {
     SCOPED_TRACE(step.size);
     Output("xdotool key alt+Return");
-    ASSERT_TRUE(WaitFor([&] { return Size(id) == step.size; })) << Size(id);
+    ASSERT_TRUE(WaitFor([&] { return WindowSize(id) == step.size; })) << WindowSize(id);
     // The paused window redraws at its new size within its next look at its events.
     double least = 1;
     for (int look = 0; look < 40 && least > 0; ++look) {
       std::this_thread::sleep_for(milliseconds(50));
-      if (const auto capture = testing_support::CaptureWindow(id, scratch_ / "window.ppm"))
+      if (const auto capture = testing_support::CaptureWindow(id, scratch_.path() / "window.ppm"))
         least = LeastDifference(*capture, *step.rendered);
     }
     EXPECT_EQ(least, 0) << "the window's picture is not the recorder's rendering at " << step.size;
@@ -167,13 +119,13 @@ TEST_F(BareXServerTest, AltEnterCoversTheScreenAndBackWithTheRecordersPictureAtE
 }
 
 TEST_F(BareXServerTest, AltPausePressesThatComeTogetherEachToggle) {
-  const std::string id = StartWindow();
+  const std::string id = StartWindowAndFind();
   ASSERT_FALSE(id.empty()) << window_->Stderr();
   Output("xdotool windowfocus --sync " + id);
   const struct {
     int presses;
     std::string title;
-  } cases[] = {{2, "VORNASK\n"}, {3, "VORNASK (paused)\n"}, {1, "VORNASK\n"}, {4, "VORNASK\n"}};
+  } cases[] = {{2, "VORNASK"}, {3, "VORNASK (paused)"}, {1, "VORNASK"}, {4, "VORNASK"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.presses) + " presses");
     std::string keys;

@@ -19,28 +19,18 @@
 #include "host/common/picture_placement.h"
 #include "tests/host/window/child_process.h"
 #include "tests/host/window/window_picture.h"
-#include "tests/host/window/xvfb_server.h"
+#include "tests/host/window/window_under_xvfb.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using testing_support::ChildProcess;
+using testing_support::Output;
 using testing_support::RgbImage;
 
 constexpr int kCellWidth = 9;  // the text mode's dots a character cell, across and down
 constexpr int kCellHeight = 16;
-
-std::string Output(const std::string& command) {
-  int status = 0;
-  std::string output = testing_support::RunCommand(command, &status);
-  return status == 0 ? output : std::string();
-}
-
-fs::path MakeTempDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "vornask-sharp-XXXXXX").string();
-  return mkdtemp(pattern.data());
-}
 
 double Light(std::uint32_t pixel) {
   return static_cast<double>(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF));
@@ -97,47 +87,27 @@ double CellLightInWindow(const RgbImage& window, const host::PictureRect& place,
   return LightIn(window, x0, y0, x1, y1);
 }
 
-class WindowSharpPictureTest : public ::testing::TestWithParam<std::pair<int, int>> {
- protected:
-  void SetUp() override {
-    if (!testing_support::XvfbServer::Available())
-      GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it); the window is not tested";
-    xvfb_ = std::make_unique<testing_support::XvfbServer>(1024, 768);
-    ASSERT_TRUE(xvfb_->ok()) << xvfb_->error();
-    setenv("DISPLAY", xvfb_->display().c_str(), 1);
-    run_directory_ = MakeTempDirectory();
-    scratch_ = MakeTempDirectory();
-  }
-  void TearDown() override {
-    if (!run_directory_.empty()) fs::remove_all(run_directory_);
-    if (!scratch_.empty()) fs::remove_all(scratch_);
-  }
-
-  std::unique_ptr<testing_support::XvfbServer> xvfb_;
-  fs::path run_directory_;
-  fs::path scratch_;
-};
+class WindowSharpPictureTest : public testing_support::WindowUnderXvfb,
+                               public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(WindowSharpPictureTest, SameCharacterSameLightAndLightConserved) {
   const auto [width, height] = GetParam();
   // The credit line's frame, as the recorder shows the same machine.
-  ChildProcess recorder(
-      {VORNASK_RECORDER_BINARY, "--shot", "0.5", "--until", "0.6", "--out", scratch_.string()},
-      run_directory_);
+  ChildProcess recorder({VORNASK_RECORDER_BINARY, "--shot", "0.5", "--until", "0.6", "--out",
+                         scratch_.path().string()},
+                        run_directory_.path());
   ASSERT_EQ(recorder.WaitFor(milliseconds(60'000)), 124) << recorder.Stderr();
-  const auto frame = testing_support::ReadPicture(scratch_ / "shot-0.5.png", scratch_ / "f.ppm");
+  const auto frame =
+      testing_support::ReadPicture(scratch_.path() / "shot-0.5.png", scratch_.path() / "f.ppm");
   ASSERT_TRUE(frame);
   const auto groups = CharacterCells(*frame);
   int repeated = 0;
   for (const auto& [dots, cells] : groups) repeated += cells.size() > 1;
   ASSERT_GE(repeated, 3) << "the credit line should repeat several characters";
 
-  ChildProcess window(
-      {VORNASK_WINDOW_BINARY}, run_directory_,
-      {"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
-  std::string window_id =
-      Output("timeout 30 xdotool search --sync --onlyvisible --name '^VORNASK$'");
-  window_id = window_id.substr(0, window_id.find('\n'));
+  const auto window_process = StartWindow();
+  ChildProcess& window = *window_process;
+  const std::string window_id = WaitForWindow();
   ASSERT_FALSE(window_id.empty()) << window.Stderr();
   EXPECT_NE(Output("xprop -id " + window_id + " _NET_WM_ICON").find("Icon (64 x 64)"),
             std::string::npos)
@@ -158,7 +128,7 @@ TEST_P(WindowSharpPictureTest, SameCharacterSameLightAndLightConserved) {
   for (int look = 0; look < 200 && !shown && window.running(); ++look) {
     window.Signal(SIGSTOP);
     std::this_thread::sleep_for(milliseconds(20));
-    auto capture = testing_support::CaptureWindow(window_id, scratch_ / "window.ppm");
+    auto capture = testing_support::CaptureWindow(window_id, scratch_.path() / "window.ppm");
     if (capture) {
       const double light = LightIn(*capture, 0, 0, capture->width, capture->height);
       last_seen = std::to_string(capture->width) + "x" + std::to_string(capture->height) +

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Shared-memory images put straight into the window: no pixmap, no server-side scaling.
-#include "host/window/x11_picture.h"
+#include "host/window/x11_presenter.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -34,7 +34,7 @@ bool AttachSegment(Display* display, XShmSegmentInfo* segment) {
 
 }  // namespace
 
-struct X11Picture::Server {
+struct X11Presenter::Server {
   Display* display = nullptr;
   ::Window window = 0;
   Visual* visual = nullptr;
@@ -44,7 +44,7 @@ struct X11Picture::Server {
   XImage* image = nullptr;
 };
 
-std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window* window) {
+std::unique_ptr<X11Presenter> X11Presenter::Open(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
@@ -64,32 +64,46 @@ std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window* window) {
   server->depth = attributes.depth;
   server->gc = XCreateGC(server->display, server->window, 0, nullptr);
   XSetForeground(server->display, server->gc, 0);  // black, for the bars
-  std::unique_ptr<X11Picture> picture(new X11Picture(std::move(server)));
+  std::unique_ptr<X11Presenter> picture(new X11Presenter(window, std::move(server)));
   picture->window_width_ = attributes.width;
   picture->window_height_ = attributes.height;
   // Whether the server attaches shared memory at all is known only by trying.
-  if (!picture->MakeImage(1, 1)) return nullptr;
+  if (!picture->MakeOutput(1, 1)) return nullptr;
   picture->FreeImage();
   return picture;
 }
 
-X11Picture::X11Picture(std::unique_ptr<Server> server) : server_(std::move(server)) {}
+X11Presenter::X11Presenter(SDL_Window* window, std::unique_ptr<Server> server)
+    : window_(window), server_(std::move(server)) {}
 
-void X11Picture::NoteEvent(const SDL_SysWMmsg& message) {
-  if (message.subsystem != SDL_SYSWM_X11) return;
-  const XEvent& event = message.msg.x11.event;
-  if (event.type != ConfigureNotify || event.xconfigure.window != server_->window) return;
-  window_width_ = event.xconfigure.width;
-  window_height_ = event.xconfigure.height;
+void X11Presenter::OutputSize(int* width, int* height) const {
+  if (window_width_ > 0) {
+    *width = window_width_;
+    *height = window_height_;
+  } else {
+    SDL_GetWindowSizeInPixels(window_, width, height);
+  }
 }
 
-X11Picture::~X11Picture() {
+bool X11Presenter::NoteEvent(const SDL_Event& sdl_event) {
+  if (sdl_event.type != SDL_SYSWMEVENT || sdl_event.syswm.msg->subsystem != SDL_SYSWM_X11)
+    return false;
+  const XEvent& event = sdl_event.syswm.msg->msg.x11.event;
+  if (event.type != ConfigureNotify || event.xconfigure.window != server_->window) return false;
+  const bool resized =
+      event.xconfigure.width != window_width_ || event.xconfigure.height != window_height_;
+  window_width_ = event.xconfigure.width;
+  window_height_ = event.xconfigure.height;
+  return resized;
+}
+
+X11Presenter::~X11Presenter() {
   FreeImage();
   XFreeGC(server_->display, server_->gc);
   XSync(server_->display, False);
 }
 
-bool X11Picture::MakeImage(int width, int height) {
+bool X11Presenter::MakeOutput(int width, int height) {
   FreeImage();
   Server& s = *server_;
   s.image =
@@ -127,7 +141,7 @@ bool X11Picture::MakeImage(int width, int height) {
   return true;
 }
 
-void X11Picture::FreeImage() {
+void X11Presenter::FreeImage() {
   Server& s = *server_;
   if (s.image == nullptr) return;
   unread_ = false;  // the detach's round trip below waits for every put
@@ -140,16 +154,17 @@ void X11Picture::FreeImage() {
   width_ = height_ = 0;
 }
 
-std::uint32_t* X11Picture::pixels() const {
+std::uint32_t* X11Presenter::pixels() {
   return server_->image != nullptr ? reinterpret_cast<std::uint32_t*>(server_->image->data)
                                    : nullptr;
 }
 
-std::ptrdiff_t X11Picture::stride() const {
+std::ptrdiff_t X11Presenter::stride() const {
   return server_->image != nullptr ? server_->image->bytes_per_line / 4 : 0;
 }
 
-void X11Picture::ClearAround(const host::PictureRect& place, int output_width, int output_height) {
+void X11Presenter::ClearAround(const host::PictureRect& place, int output_width,
+                               int output_height) {
   Server& s = *server_;
   const int right = place.x + place.width;
   const int bottom = place.y + place.height;
@@ -167,7 +182,21 @@ void X11Picture::ClearAround(const host::PictureRect& place, int output_width, i
   if (count > 0) XFillRectangles(s.display, s.window, s.gc, bars, count);
 }
 
-void X11Picture::Present(const host::PictureRect& place, host::RowSpan rows) {
+void X11Presenter::Present(const PresentRequest& request) {
+  if (request.whole || !request.has_picture) {
+    int output_width = 0;
+    int output_height = 0;
+    OutputSize(&output_width, &output_height);
+    ClearAround(request.has_picture ? request.place : host::PictureRect{}, output_width,
+                output_height);
+    if (request.has_picture) PutRows(request.place, {0, request.place.height});
+  } else {
+    PutRows(request.place, request.rows);
+  }
+  XFlush(server_->display);
+}
+
+void X11Presenter::PutRows(const host::PictureRect& place, host::RowSpan rows) {
   Server& s = *server_;
   if (s.image == nullptr) return;
   const int first = std::max(rows.first, 0);
@@ -181,11 +210,7 @@ void X11Picture::Present(const host::PictureRect& place, host::RowSpan rows) {
   unread_request_ = NextRequest(s.display) - 1;
 }
 
-void X11Picture::Flush() {
-  XFlush(server_->display);
-}
-
-void X11Picture::WaitUntilRead() {
+void X11Presenter::WaitUntilWritable() {
   if (!unread_) return;
   if (LastKnownRequestProcessed(server_->display) < unread_request_) XSync(server_->display, False);
   unread_ = false;
