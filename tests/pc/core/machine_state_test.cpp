@@ -117,6 +117,7 @@ struct FrameSeen {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
+  std::vector<std::uint8_t> indexes;
   std::array<std::uint32_t, 256> palette{};
   bool operator==(const FrameSeen&) const = default;
 };
@@ -124,8 +125,8 @@ struct FrameSeen {
 class Recording : public MachineObserver {
  public:
   void OnFrame(const Frame& frame) override {
-    frames.push_back(
-        {frame.number, frame.time_ps, frame.width, frame.height, frame.pixels, frame.palette});
+    frames.push_back({frame.number, frame.time_ps, frame.width, frame.height, frame.pixels,
+                      frame.indexes, frame.palette});
   }
   void OnSamples(std::span<const std::int16_t> block) override {
     samples.insert(samples.end(), block.begin(), block.end());
