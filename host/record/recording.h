@@ -46,7 +46,8 @@ struct RecordingResult {
   pc::Picoseconds machine_time_ps = 0;
   std::vector<std::string> errors;  // outputs that could not be written
   bool ran = true;                  // false when an output could not even be begun
-  int interrupted_by = 0;           // the signal that stopped the run, if one did
+  int interrupted_by = 0;           // the signal that stopped the run (SIGPIPE: a log's reader
+                                    // went), if one did
   bool write_failed = false;        // a write failed and stopped the run there
 };
 
@@ -68,6 +69,8 @@ class Recording : public host::HostSession {
 
  private:
   bool StartVideoAndSheet(std::string* error);
+  // Shots and dumps at times before the first frame is finished, which could take nothing.
+  std::vector<std::string> CheckMomentsAfterTheFirstFrame(const pc::Machine& machine);
   void TakeShot(const host::Moment& moment, const pc::Frame& frame);
   void TakeDump(const host::Moment& moment);
   void Fail(const std::string& message);
@@ -84,6 +87,7 @@ class Recording : public host::HostSession {
   std::unique_ptr<ContactSheet> sheet_;
   std::vector<std::string> errors_;
   bool write_failed_ = false;
+  bool reader_gone_ = false;  // the log's pipe lost its reader
 };
 
 }  // namespace record

@@ -69,11 +69,13 @@ TEST_F(VideoOptionsTest, BadValuesAreRefusedBeforeAnythingRuns) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--video", (out_ / "run.avi").string()}, "--video takes a file ending in .mp4, .mkv or"},
       {{"--video", (out_ / "run").string()}, "--video takes a file ending in .mp4, .mkv or"},
-      {{"--video", (out_ / "folder.mp4").string()}, "--video takes a file ending in"},
+      {{"--video", (out_ / "folder.mp4").string()}, "folder.mp4' is a folder: give a file in it"},
+      {{"--sheet", (out_ / "folder.mp4").string()}, "folder.mp4' is a folder: give a file in it"},
       {{"--video", video, "--video-size", "1000x700"}, "--video-size takes WIDTHxHEIGHT at 4:3"},
       {{"--video", video, "--video-size", "164x123"}, "--video-size takes WIDTHxHEIGHT at 4:3"},
       {{"--video", video, "--video-size", "7680x5760"}, "--video-size takes WIDTHxHEIGHT"},
       {{"--video", video, "--video-size", "large"}, "--video-size takes WIDTHxHEIGHT"},
+      {{"--video", video, "--video-size", "2000000000x1500000000"}, "--video-size takes"},
       {{"--video-size", "640x480"}, "--video-size needs --video"},
       {{"--sheet", (out_ / "sheet.jpg").string()}, "--sheet takes a file ending in .png"},
       {{"--sheet", sheet, "--sheet-every", "0"}, "--sheet-every takes a number of seconds"},
@@ -127,6 +129,11 @@ TEST_F(VideoOptionsTest, FailingFfmpegGivesItsMessageAndExitStatus3) {
       {"at once", "echo 'Unknown encoder' >&2; exit 1",
        "ffmpeg failed (exit status 1): Unknown encoder"},
       {"killed", "kill -9 $$", "ffmpeg failed (ended by signal 9)"},
+      // The line that gives the system's reason is kept, not the lines after it.
+      {"reason before the last line",
+       "echo 'av_interleaved_write_frame(): No space left on device' >&2; "
+       "echo 'Error initializing output stream 0:1 --' >&2; exit 1",
+       "ffmpeg failed (exit status 1): av_interleaved_write_frame(): No space left on device"},
   };
   if (!real_ffmpeg.empty()) {
     // The picture is made; the mux leaves half a file and fails.
