@@ -71,6 +71,14 @@ TEST(OutputPathsTest, EachKindOfBadPathIsRefusedWithItsReasonBeforeTheMachineRun
          o.shots = {shot};
        },
        "is longer than 255 bytes"},
+      {"shot at 0 s", [&](auto& o) { o.shots = *host::ParseMoments("0", true, nullptr); },
+       "--shot 0 s: before the run's first frame is finished (take f0 for that frame)"},
+      {"shot at a time that rounds to 0",
+       [&](auto& o) { o.shots = *host::ParseMoments("1e-300", true, nullptr); },
+       "--shot 1e-300 s: before the run's first frame"},
+      {"dump while the first frame is drawn",
+       [&](auto& o) { o.dumps = *host::ParseMoments("0.005", true, nullptr); },
+       "--dump 0.005 s: before the run's first frame"},
       {"shot after the limit",
        [&](auto& o) {
          o.out_directory = folder / "shots";
