@@ -19,6 +19,10 @@
 namespace record {
 namespace {
 
+constexpr auto kSpaceLookEvery = std::chrono::milliseconds(40);
+// What the sheet's folder must keep free beyond the sheet so far.
+constexpr std::uint64_t kSheetReserveBytes = 4u << 20;
+
 // A moment asked for twice names one file: it is taken once.
 void DropRepeatedMoments(std::vector<host::Moment>* moments) {
   std::set<std::string> labels;
@@ -233,10 +237,34 @@ pc::Picoseconds Recording::Step(pc::Picoseconds now_ps) {
   return next_ps;
 }
 
+void Recording::WatchSpace() {
+  if (write_failed_ || (!video_ && !sheet_)) return;
+  // A look costs a few system calls; the disks fill no faster than the encoders write.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_space_look_ < kSpaceLookEvery) return;
+  last_space_look_ = now;
+  std::optional<std::string> running_out;
+  if (video_) running_out = video_->SpaceRunningOut();
+  if (!running_out && sheet_) {
+    const auto free = FreeBytes(sheet_->folder());
+    if (free && *free < sheet_->BytesBound() + kSheetReserveBytes) {
+      running_out = "the sheet's folder " + sheet_->folder().string() + " has " + Megabytes(*free) +
+                    " left, and the sheet so far may need " + Megabytes(sheet_->BytesBound());
+    }
+  }
+  if (running_out) {
+    char at[32];
+    std::snprintf(at, sizeof at, "%.3f", pc::ToSeconds(machine()->now_ps()));
+    StopForWriteFailure(*running_out + ": the run stopped at " + at +
+                        " s, so that what it made is whole");
+  }
+}
+
 void Recording::HandleFrame(const pc::Frame& frame, bool /*changed*/) {
   // The log goes out a frame at a time, so that a disk that cannot take it is found soon.
   if (log_.is_open()) log_.Flush();
   CheckStreamsWrite();
+  WatchSpace();
   if (video_) video_->OnFrame(frame);
   if (sheet_) sheet_->OnFrame(frame);
   for (auto shot = options_.shots.begin(); shot != options_.shots.end();) {

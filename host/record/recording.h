@@ -4,6 +4,7 @@
 // sleeps.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -77,6 +78,8 @@ class Recording : public host::HostSession {
   // A write failed: the run stops where it is.
   void StopForWriteFailure(const std::string& message);
   void CheckStreamsWrite();
+  // Stops the run, with its outputs whole, once a disk cannot take the video or sheet so far.
+  void WatchSpace();
   bool EnsureOutDirectory();
 
   RecordingOptions options_;
@@ -88,6 +91,7 @@ class Recording : public host::HostSession {
   std::vector<std::string> errors_;
   bool write_failed_ = false;
   bool reader_gone_ = false;  // the log's pipe lost its reader
+  std::chrono::steady_clock::time_point last_space_look_{};
 };
 
 }  // namespace record

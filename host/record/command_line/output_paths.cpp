@@ -14,10 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "host/common/output_file.h"
 #include "host/record/command_line/output_overlaps.h"
+#include "host/record/contact_sheet/contact_sheet.h"
 #include "host/record/dump/machine_dump.h"
+#include "host/record/video/video_format.h"
+#include "host/record/video/video_space.h"
 
 namespace record {
 namespace {
@@ -234,6 +238,73 @@ void CheckMoments(const std::string& option, const std::vector<host::Moment>& mo
   }
 }
 
+fs::path ScratchParent() {
+  const char* scratch = std::getenv("TMPDIR");
+  return scratch && *scratch ? scratch : "/tmp";
+}
+
+// Whether each disk has room for the bound of what lands on it: the scratch files and the
+// final file, both on one disk when TMPDIR is there too.
+void CheckRoom(const std::string& what, const std::string& need_text,
+               const std::vector<std::pair<fs::path, std::uint64_t>>& places,
+               std::vector<std::string>* errors) {
+  std::map<dev_t, std::uint64_t> need_by_disk;
+  for (const auto& [place, bytes] : places) {
+    struct stat status {};
+    if (stat(place.c_str(), &status) != 0) continue;
+    std::uint64_t& need = need_by_disk[status.st_dev];
+    need = bytes > UINT64_MAX - need ? UINT64_MAX : need + bytes;
+  }
+  for (const auto& [place, bytes] : places) {
+    struct stat status {};
+    const auto free = FreeBytes(place);
+    if (stat(place.c_str(), &status) != 0 || !free) continue;
+    const std::uint64_t need = need_by_disk[status.st_dev];
+    if (*free < need) {
+      errors->push_back(what + ": " + need_text + ": " + Megabytes(need) + " in " + place.string() +
+                        ", which has " + Megabytes(*free) +
+                        " free (set a shorter --until, or make room)");
+      return;
+    }
+  }
+}
+
+// With --until, a whole run's video and sheet are known to fit, by their bounds, before it.
+void CheckVideoAndSheetRoom(const RecordingOptions& options, std::vector<std::string>* errors) {
+  if (!options.until_given) return;  // a run that keys end: watched as it goes instead
+  char seconds_text[32];
+  const double seconds = pc::ToSeconds(options.until_ps);
+  std::snprintf(seconds_text, sizeof seconds_text, "%.12g", seconds);
+  if (!options.video.path.empty()) {
+    const auto container = ContainerForPath(options.video.path);
+    PictureCoding coding;
+    coding.frames_per_second = options.video.frames_per_second;
+    coding.lossless = options.video.lossless;
+    const std::uint64_t bound =
+        VideoBytesBound(container.value_or(VideoContainer::kMatroska), coding, options.video.width,
+                        options.video.height, seconds);
+    const fs::path target = host::PathWrittenThrough(options.video.path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    CheckRoom("--video " + options.video.path.string(),
+              std::string("a run of up to ") + seconds_text + " s may need up to " +
+                  Megabytes(bound) + " for its video (the recorder's bound at " +
+                  std::to_string(options.video.width) + "x" + std::to_string(options.video.height) +
+                  ") in TMPDIR and again beside it",
+              {{ScratchParent(), bound}, {folder, bound}}, errors);
+  }
+  if (!options.sheet.path.empty()) {
+    const std::uint64_t thumbnails =
+        static_cast<std::uint64_t>(options.until_ps / options.sheet.every_ps) + 1;
+    const std::uint64_t bound = SheetBytesBound(thumbnails);
+    const fs::path target = host::PathWrittenThrough(options.sheet.path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    CheckRoom("--sheet " + options.sheet.path.string(),
+              "a sheet of " + std::to_string(thumbnails) + " thumbnails may need up to " +
+                  Megabytes(bound),
+              {{folder, bound}}, errors);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckOutputPaths(const RecordingOptions& options) {
@@ -250,10 +321,9 @@ std::vector<std::string> CheckOutputPaths(const RecordingOptions& options) {
   CheckFile("--sheet", options.sheet.path, true, true, &errors);
   if (!options.video.path.empty()) {
     // The video is made in a scratch folder first.
-    const char* scratch = std::getenv("TMPDIR");
-    CheckSpace("--video (its scratch folder, TMPDIR)", scratch && *scratch ? scratch : "/tmp",
-               &errors);
+    CheckSpace("--video (its scratch folder, TMPDIR)", ScratchParent(), &errors);
   }
+  if (errors.empty()) CheckVideoAndSheetRoom(options, &errors);
   CheckOutFolder(options, &errors);
   CheckMoments("--shot", options.shots, options, &errors);
   CheckMoments("--dump", options.dumps, options, &errors);
