@@ -322,6 +322,8 @@ RowSpan SharpScaler::ScaleChangedRows(const std::uint32_t* source,
     if (changed_rows[static_cast<std::size_t>(row)] == 0) continue;
     ScaleSourceRow(source + static_cast<std::ptrdiff_t>(row) * source_width_, row);
     const RowSpan reach = down_.reach[static_cast<std::size_t>(row)];
+    // Minified far enough, a row's share rounds to nothing in every output row.
+    if (reach.empty()) continue;
     std::fill(output_row_marks_.begin() + reach.first, output_row_marks_.begin() + reach.end,
               std::uint8_t{1});
     rewritten.first = std::min(rewritten.first, reach.first);

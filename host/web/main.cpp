@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/common/key_script.h"
 #include "host/common/moments.h"
+#include "host/common/shown_screenshot.h"
 #include "host/web/page_boundary.h"
 #include "host/web/web_session.h"
 #include "program/sequence/program.h"
@@ -26,6 +28,12 @@ using web::kRunStopped;
 std::unique_ptr<web::WebSession> session;
 std::string last_message;
 std::vector<std::uint8_t> frame_rgba;
+
+std::optional<pc::Picoseconds> ParseStop(const char* stop, std::string* error) {
+  const auto stop_ps = host::ParseSeconds(stop, true, error);
+  if (!stop_ps) *error = "stop= takes a number of seconds: " + *error;
+  return stop_ps;
+}
 
 }  // namespace
 
@@ -46,9 +54,9 @@ EMSCRIPTEN_KEEPALIVE int vornask_run(const char* keys, int has_stop, const char*
   }
   options.keys = *script;
   if (has_stop != 0) {
-    const auto stop_ps = host::ParseSeconds(stop, true, &error);
+    const auto stop_ps = ParseStop(stop, &error);
     if (!stop_ps) {
-      last_message = "stop= takes a number of seconds: " + error;
+      last_message = error;
       return kBadStop;
     }
     options.stop_ps = *stop_ps;
@@ -69,6 +77,26 @@ EMSCRIPTEN_KEEPALIVE int vornask_run(const char* keys, int has_stop, const char*
       return kMachineCrashed;
   }
   return kMachineCrashed;
+}
+
+// Checks a key script and a stop time as vornask_run takes them, for the page to say what is wrong
+// with its link when it loads: 0 when both are good, else the code vornask_run would return, with
+// vornask_message() saying why.
+EMSCRIPTEN_KEEPALIVE int vornask_check_keys(const char* keys) {
+  return host::ParseKeyScript(keys, &last_message) ? 0 : kBadKeys;
+}
+
+EMSCRIPTEN_KEEPALIVE int vornask_check_stop(const char* stop) {
+  return ParseStop(stop, &last_message) ? 0 : kBadStop;
+}
+
+// The moment that names the frame on display, in whole milliseconds of machine time: the first
+// after its display ended, where the recorder's --shot shows this frame, as the window names its
+// screenshots. -1 before the first frame.
+EMSCRIPTEN_KEEPALIVE double vornask_frame_moment_ms() {
+  const pc::Frame* frame = session ? session->newest_frame() : nullptr;
+  if (frame == nullptr) return -1;
+  return static_cast<double>(frame->time_ps / pc::kPicosecondsPerMillisecond + 1);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vornask_message() {
@@ -131,16 +159,20 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vornask_frame(int* size) {
   return frame_rgba.data();
 }
 
-// Writes the frame on display to web::kScreenshotPath as an indexed PNG; 0 with vornask_message()
-// set when it cannot. (No string argument: the page calls it while a run sleeps, when emscripten's
-// ccall would take it for the run's own asynchronous call.)
-EMSCRIPTEN_KEEPALIVE int vornask_screenshot() {
+// Writes the frame on display to web::kScreenshotPath: `raw`, the indexed PNG at the frame's own
+// dots; otherwise the picture as shown, 4:3. 0 with vornask_message() set when it cannot. (No
+// string argument: the page calls it while a run sleeps, when emscripten's ccall would take it
+// for the run's own asynchronous call.)
+EMSCRIPTEN_KEEPALIVE int vornask_screenshot(int raw) {
   std::string error;
-  if (!session) {
+  const pc::Frame* frame = session ? session->newest_frame() : nullptr;
+  if (frame == nullptr) {
     last_message = "there is no picture yet";
     return 0;
   }
-  if (!session->WriteScreenshot(web::kScreenshotPath, &error)) {
+  const bool written = raw != 0 ? session->WriteScreenshot(web::kScreenshotPath, &error)
+                                : host::WriteShownScreenshot(*frame, web::kScreenshotPath, &error);
+  if (!written) {
     last_message = error;
     return 0;
   }

@@ -7,32 +7,53 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 #include "host/common/indexed_screenshot.h"
+#include "host/common/shown_screenshot.h"
 
 namespace window {
 namespace {
 
-constexpr int kLastNumber = 999'999;
+// Enough for every press at one paused moment.
+constexpr int kLastCopy = 9'999;
 
-std::string NameFor(int number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "vornask-%04d.png", number);
-  return name;
+std::string NameFor(const std::string& stem, int copy) {
+  return copy == 1 ? stem + ".png" : stem + "-" + std::to_string(copy) + ".png";
 }
 
 }  // namespace
 
-std::optional<std::string> ScreenshotFiles::Save(const pc::Frame& frame, std::string* error) {
+std::string SecondsLabel(pc::Picoseconds time_ps) {
+  const std::int64_t milliseconds = time_ps / pc::kPicosecondsPerMillisecond;
+  char text[32];
+  std::snprintf(text, sizeof text, "%" PRId64 ".%03d", milliseconds / 1000,
+                static_cast<int>(milliseconds % 1000));
+  std::string label = text;
+  while (label.back() == '0') label.pop_back();
+  if (label.back() == '.') label.pop_back();
+  return label;
+}
+
+pc::Picoseconds FrameMoment(const pc::Frame& frame) {
+  return (frame.time_ps / pc::kPicosecondsPerMillisecond + 1) * pc::kPicosecondsPerMillisecond;
+}
+
+std::optional<std::string> ScreenshotFiles::Save(const pc::Frame& frame, ScreenshotKind kind,
+                                                 std::string* error) {
   if (frame.width <= 0 || frame.height <= 0 ||
       frame.pixels.size() < static_cast<std::size_t>(frame.width) * frame.height) {
     *error = "no picture to take a screenshot of";
     return std::nullopt;
   }
-  for (int number = last_number_ + 1; number <= kLastNumber; ++number) {
-    const std::string name = NameFor(number);
+  const std::string size = std::to_string(host::kShownScreenshotWidth) + "x" +
+                           std::to_string(host::kShownScreenshotHeight);
+  const std::string stem = "vornask-" + SecondsLabel(FrameMoment(frame)) + "-" +
+                           (kind == ScreenshotKind::kShown ? size : "indexed");
+  for (int copy = 1; copy <= kLastCopy; ++copy) {
+    const std::string name = NameFor(stem, copy);
     const std::filesystem::path path = directory_ / name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -42,15 +63,17 @@ std::optional<std::string> ScreenshotFiles::Save(const pc::Frame& frame, std::st
     }
     ::close(fd);
     // The file is ours now; the writer fills it.
-    if (!host::WriteIndexedScreenshot(frame, path.string(), error)) {
+    const bool written = kind == ScreenshotKind::kShown
+                             ? host::WriteShownScreenshot(frame, path.string(), error)
+                             : host::WriteIndexedScreenshot(frame, path.string(), error);
+    if (!written) {
       std::error_code ignored;
       std::filesystem::remove(path, ignored);
       return std::nullopt;
     }
-    last_number_ = number;
     return name;
   }
-  *error = "no free screenshot name left in " + directory_.string();
+  *error = "no free screenshot name left for " + stem + ".png in " + directory_.string();
   return std::nullopt;
 }
 

@@ -38,6 +38,8 @@ bool WindowDisplay::Open(std::string* error) {
   ShowIcon();
   presenter_ = OpenPresenter(window_, error);
   if (!presenter_) return false;
+  // After the renderer, which may make the window anew.
+  SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
   Draw();
   return true;
 }

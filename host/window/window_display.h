@@ -22,6 +22,10 @@ class WindowDisplay {
  public:
   static constexpr int kDefaultWidth = 960;
   static constexpr int kDefaultHeight = 720;
+  // The least size a window manager lets the user give it: the lowest mode's dots, one pixel
+  // each. Without a manager any size can still come, down to 1 x 1, and is shown as well as fits.
+  static constexpr int kMinimumWidth = 320;
+  static constexpr int kMinimumHeight = 240;
 
   WindowDisplay() = default;
   ~WindowDisplay();

@@ -208,7 +208,8 @@ bool WindowSession::TakeHostKey(const SDL_KeyboardEvent& key) {
   }
   if (ctrl && scancode == SDL_SCANCODE_F5) {
     swallowed_keys_.insert(scancode);
-    if (key.repeat == 0) TakeScreenshot();
+    const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+    if (key.repeat == 0) TakeScreenshot(shift ? ScreenshotKind::kIndexed : ScreenshotKind::kShown);
     return true;
   }
   if (ctrl && scancode == SDL_SCANCODE_F8) {
@@ -226,21 +227,20 @@ bool WindowSession::TakeHostKey(const SDL_KeyboardEvent& key) {
   return false;
 }
 
-void WindowSession::TakeScreenshot() {
+void WindowSession::TakeScreenshot(ScreenshotKind kind) {
   std::string error;
   const pc::Frame none;
-  const auto name = screenshots_.Save(newest_frame() != nullptr ? *newest_frame() : none, &error);
+  const auto name =
+      screenshots_.Save(newest_frame() != nullptr ? *newest_frame() : none, kind, &error);
   if (name) {
     std::fprintf(stderr, "vornask: screenshot %s\n", name->c_str());
     title_note_ = "saved " + *name;
-    title_note_until_ns_ = WallNs() + kTitleNoteNs;
-    UpdateTitle(WallNs());
   } else {
     std::fprintf(stderr, "vornask: no screenshot: %s\n", error.c_str());
     title_note_ = "no screenshot";
-    title_note_until_ns_ = WallNs() + kTitleNoteNs;
-    UpdateTitle(WallNs());
   }
+  title_note_until_ns_ = WallNs() + kTitleNoteNs;
+  UpdateTitle(WallNs());
 }
 
 }  // namespace window

@@ -70,7 +70,7 @@ class WindowSession : public host::HostSession {
   void HandleKey(const SDL_KeyboardEvent& key);
   // True when the key is the host's own (fullscreen, screenshot) and has been acted on.
   bool TakeHostKey(const SDL_KeyboardEvent& key);
-  void TakeScreenshot();
+  void TakeScreenshot(ScreenshotKind kind);
   void Pace(pc::Picoseconds now_ps);
 
   WindowDisplay& display_;

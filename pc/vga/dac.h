@@ -9,10 +9,16 @@
 //   3C8h r/w  write index: the entry the following writes to 3C9h start from
 //   3C9h r/w  data: red, green, blue of one entry, then on to the next entry; a written entry
 //             takes its new colour at the third (blue) write
+//
+// Sources: IBM's VGA Technical Reference and FreeVGA's DAC page (the 6-bit components, the
+// read and write indexes stepping after the third component, the state at 3C7h, the PEL mask).
+// Components are widened to 8 bits by rounding, not by shifting: 63 is full white.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "pc/core/machine_state.h"
 
 namespace pc {
 
@@ -48,6 +54,20 @@ class Dac {
   int read_component() const { return read_component_; }
   int write_component() const { return write_component_; }
   bool state_read() const { return state_read_; }
+
+  void SerializeState(StateSerializer& state) {
+    state(entries_);
+    state(rgb_);
+    state(generation_);
+    state(pel_mask_);
+    state(read_index_);
+    state(write_index_);
+    state(read_component_);
+    state(write_component_);
+    state(pending_);
+    state(state_read_);
+    if (state.loading()) masked_stale_ = true;  // the masked pixels follow from the rest
+  }
 
   // 6-bit component to 8 bits, rounded: 0 -> 0, 63 -> 255.
   static constexpr std::uint8_t Expand(std::uint8_t component) {

@@ -19,12 +19,43 @@ void FrameBuilder::BeginFrame(int width, int height) {
   buffer.frame.width = width;
   buffer.frame.height = height;
   buffer.frame.pixels.assign(static_cast<std::size_t>(width) * height, 0u);
+  buffer.frame.indexes.assign(static_cast<std::size_t>(width) * height, 0);
   buffer.keys.assign(static_cast<std::size_t>(height) * kMaxLineKeyBytes, 0);
   buffer.key_lengths.assign(static_cast<std::size_t>(height), 0);
   buffer.key_fingerprints.assign(static_cast<std::size_t>(height), 0);
   buffer.colour_fingerprints.assign(static_cast<std::size_t>(height), 0);
   buffer.identities.assign(static_cast<std::size_t>(height), LineIdentity{});
   buffer.rows_by_identity.assign(std::bit_ceil(2 * static_cast<std::size_t>(height) + 1), 0);
+}
+
+void FrameBuilder::SerializeState(StateSerializer& state, int rows_drawn) {
+  Buffer& buffer = frames_[drawing_];
+  int width = buffer.frame.width;
+  int height = buffer.frame.height;
+  state(width);
+  state(height);
+  if (state.loading()) {
+    // Only the frame being drawn takes another size, as a frame's start would make it: the
+    // last frame, which a host may still hold, keeps its buffers.
+    if (width < 0 || height < 0 || static_cast<std::size_t>(width) * height > 4096 * 4096)
+      StateSerializer::Fail("a frame of an impossible size");
+    BeginFrame(width, height);
+    MarkEmpty(frames_[0]);
+    MarkEmpty(frames_[1]);
+  }
+  const std::size_t rows = static_cast<std::size_t>(std::clamp(rows_drawn, 0, height));
+  state.Bytes(buffer.frame.pixels.data(),
+              rows * static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+  state.Bytes(buffer.frame.indexes.data(), rows * static_cast<std::size_t>(width));
+}
+
+void FrameBuilder::MarkEmpty(Buffer& buffer) {
+  std::fill(buffer.key_lengths.begin(), buffer.key_lengths.end(), 0u);
+  std::fill(buffer.colour_fingerprints.begin(), buffer.colour_fingerprints.end(), 0u);
+  buffer.rows_indexed = false;
+  buffer.newest_registers = 0;
+  buffer.newest_palette = 0;
+  buffer.newest_memory = 0;
 }
 
 std::size_t FrameBuilder::Slot(const Buffer& buffer, const LineIdentity& line) {
@@ -86,6 +117,8 @@ void FrameBuilder::CopyRow(const Buffer& from, int from_y, Buffer& to, int to_y)
   const auto to_row = static_cast<std::size_t>(to_y);
   std::memcpy(to.frame.pixels.data() + to_row * width, from.frame.pixels.data() + from_row * width,
               width * sizeof(std::uint32_t));
+  std::memcpy(to.frame.indexes.data() + to_row * width,
+              from.frame.indexes.data() + from_row * width, width);
   std::memcpy(to.keys.data() + to_row * kMaxLineKeyBytes,
               from.keys.data() + from_row * kMaxLineKeyBytes, from.key_lengths[from_row]);
   to.key_lengths[to_row] = from.key_lengths[from_row];
@@ -177,11 +210,13 @@ void FrameBuilder::DrawLine(int y, const LineIdentity& line, std::span<const std
 
   const std::size_t width = static_cast<std::size_t>(buffer.frame.width);
   std::uint32_t* row = buffer.frame.pixels.data() + static_cast<std::size_t>(y) * width;
+  std::uint8_t* indexes = buffer.frame.indexes.data() + static_cast<std::size_t>(y) * width;
   if (y > 0 && KeyMatches(buffer, y - 1, key, fingerprint)) {
     // A repeated scan line (line doubling, a blank band).
     std::memcpy(row, row - width, width * sizeof *row);
+    std::memcpy(indexes, indexes - width, width);
   } else {
-    renderer.Render(key.data(), row, buffer.frame.width);
+    renderer.Render(key.data(), row, indexes, buffer.frame.width);
   }
   std::memcpy(buffer.keys.data() + static_cast<std::size_t>(y) * kMaxLineKeyBytes, key.data(),
               key.size());

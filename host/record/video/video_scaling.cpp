@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 
+#include "host/common/shown_screenshot.h"
 #include "host/common/vector_clones.h"
 
 namespace record {
@@ -143,13 +144,7 @@ void VideoPicture::ConvertRows(host::RowSpan rows) {
 }
 
 std::vector<std::uint32_t> RenderAsWindow(const pc::Frame& frame, int width, int height) {
-  std::vector<std::uint32_t> output(static_cast<std::size_t>(width) * height, 0);
-  const host::PictureRect place = host::PlaceFourByThree(width, height);
-  if (!HasPixels(frame) || place.width <= 0 || place.height <= 0) return output;
-  host::SharpScaler(frame.width, frame.height, place.width, place.height)
-      .Scale(frame.pixels.data(),
-             output.data() + static_cast<std::ptrdiff_t>(place.y) * width + place.x, width);
-  return output;
+  return host::RenderAsShown(frame, width, height);
 }
 
 void ScaleBox(const pc::Frame& frame, int width, int height, std::span<std::uint8_t> rgb) {

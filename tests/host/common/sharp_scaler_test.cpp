@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -214,6 +215,38 @@ TEST(SharpScaler, RepeatedAndScrolledRowsGiveTheWholeScale) {
     const std::vector<std::uint32_t> expected =
         ScaleAll(whole, std::vector<std::uint32_t>(frame, frame + kWidth * kHeight));
     ASSERT_EQ(shown, expected) << "top " << top;
+  }
+}
+
+// A window dragged down to a sliver: every size to 1 x 1, where most dots' shares round to
+// nothing. Changed rows still give the whole scale, and a frame of one colour stays that colour.
+TEST(SharpScaler, AnySizeDownToOnePixelScalesChangedRowsSafely) {
+  const Size tiny_outputs[] = {{1, 1}, {1000, 1}, {1, 1000}, {2, 1}, {1, 2}, {3, 2}, {7, 5}};
+  const Size sources[] = {{720, 400}, {320, 200}, {1, 1}, {3, 1}};
+  std::mt19937 random(3);
+  for (const Size source : sources) {
+    for (const Size output : tiny_outputs) {
+      SCOPED_TRACE(std::to_string(source.width) + "x" + std::to_string(source.height) + " to " +
+                   std::to_string(output.width) + "x" + std::to_string(output.height));
+      const auto dots = static_cast<std::size_t>(source.width) * source.height;
+      const auto pixels = static_cast<std::size_t>(output.width) * output.height;
+      std::vector<std::uint32_t> frame(dots, 0x336699);
+      SharpScaler incremental(source.width, source.height, output.width, output.height);
+      std::vector<std::uint32_t> shown(pixels);
+      std::vector<std::uint8_t> changed(static_cast<std::size_t>(source.height), 1);
+      incremental.ScaleChangedRows(frame.data(), changed, shown.data(), output.width);
+      EXPECT_EQ(shown, std::vector<std::uint32_t>(pixels, 0x336699));
+      for (int round = 0; round < 3; ++round) {
+        std::fill(changed.begin(), changed.end(), std::uint8_t{0});
+        const int row = static_cast<int>(random() % static_cast<unsigned>(source.height));
+        changed[static_cast<std::size_t>(row)] = 1;
+        for (int x = 0; x < source.width; ++x)
+          frame[static_cast<std::size_t>(row) * source.width + x] = random() & 0xFFFFFF;
+        incremental.ScaleChangedRows(frame.data(), changed, shown.data(), output.width);
+        SharpScaler whole(source.width, source.height, output.width, output.height);
+        ASSERT_EQ(shown, ScaleAll(whole, frame)) << "round " << round;
+      }
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Screenshot names: the next free number, and never a file that is already there; and the file:
-// an indexed PNG whose palette holds the display's colours and whose pHYs shows it at 4:3.
+// Screenshot names: the frame's moment and the kind, and never a file that is already there; and
+// the indexed file: its palette holds the display's colours and its pHYs shows it at 4:3.
 #include "host/window/screenshot_file.h"
 
 #include <gtest/gtest.h>
@@ -53,35 +53,64 @@ class ScreenshotFileTest : public ::testing::Test {
                 {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF, 0x00000000, 0x00808080});
 };
 
-TEST_F(ScreenshotFileTest, NumbersFromOneAndSkipsEveryTakenName) {
-  Create("vornask-0002.png", "someone else's");
-  fs::create_directory(directory_ / "vornask-0003.png");
+TEST(ScreenshotName, SecondsToTheMillisecondWithoutTrailingZeros) {
+  const struct {
+    pc::Picoseconds time_ps;
+    const char* label;
+  } cases[] = {{0, "0"},
+               {pc::Milliseconds(12'345), "12.345"},
+               {pc::Milliseconds(12'500), "12.5"},
+               {pc::Milliseconds(40'000), "40"},
+               {pc::Milliseconds(7) + pc::kPicosecondsPerMillisecond - 1, "0.007"},
+               {pc::Milliseconds(9'000'000'000), "9000000"}};
+  for (const auto& c : cases) EXPECT_EQ(window::SecondsLabel(c.time_ps), c.label) << c.label;
+  // A frame is named by the first whole millisecond after it ended, even when it ended on one.
+  pc::Frame frame;
+  for (const auto& [ended, moment] : {std::pair{pc::Milliseconds(1'499), pc::Milliseconds(1'500)},
+                                      {pc::Milliseconds(1'499) + 1, pc::Milliseconds(1'500)},
+                                      {pc::Milliseconds(1'500) - 1, pc::Milliseconds(1'500)}}) {
+    frame.time_ps = ended;
+    EXPECT_EQ(window::FrameMoment(frame), moment) << ended;
+  }
+}
+
+// Named by the moment and the kind, as the recorder names its shots; a name taken (by another
+// screenshot of a paused moment, or by someone else's file or folder) is skipped, never replaced.
+TEST_F(ScreenshotFileTest, NamedByTheMomentAndSkipsEveryTakenName) {
+  Create("vornask-1.5-960x720.png", "someone else's");
+  fs::create_directory(directory_ / "vornask-1.5-960x720-2.png");
   window::ScreenshotFiles shots(directory_);
   std::string error;
-  EXPECT_EQ(shots.Save(frame_, &error), "vornask-0001.png") << error;
-  EXPECT_EQ(shots.Save(frame_, &error), "vornask-0004.png") << error;
-  // A name taken since the last look is skipped too.
-  Create("vornask-0005.png", "made meanwhile");
-  EXPECT_EQ(shots.Save(frame_, &error), "vornask-0006.png") << error;
-
-  EXPECT_EQ(Contents("vornask-0002.png"), "someone else's");
-  EXPECT_EQ(Contents("vornask-0005.png"), "made meanwhile");
-  const std::string png = Contents("vornask-0001.png");
-  ASSERT_GT(png.size(), 8u);
-  EXPECT_EQ(png.substr(1, 3), "PNG");
+  pc::Frame frame = frame_;
+  frame.time_ps = pc::Milliseconds(1'499) + 7;
+  const auto save = [&](window::ScreenshotKind kind) {
+    return shots.Save(frame, kind, &error).value_or("(" + error + ")");
+  };
+  EXPECT_EQ(save(window::ScreenshotKind::kShown), "vornask-1.5-960x720-3.png");
+  EXPECT_EQ(save(window::ScreenshotKind::kShown), "vornask-1.5-960x720-4.png");
+  EXPECT_EQ(save(window::ScreenshotKind::kIndexed), "vornask-1.5-indexed.png");
+  EXPECT_EQ(save(window::ScreenshotKind::kIndexed), "vornask-1.5-indexed-2.png");
+  EXPECT_EQ(Contents("vornask-1.5-960x720.png"), "someone else's");
+  for (const char* name : {"vornask-1.5-960x720-3.png", "vornask-1.5-indexed.png"}) {
+    const std::string png = Contents(name);
+    ASSERT_GT(png.size(), 8u) << name;
+    EXPECT_EQ(png.substr(1, 3), "PNG") << name;
+  }
 }
 
 TEST_F(ScreenshotFileTest, FailsWithAReasonAndLeavesNothing) {
-  std::string error;
-  window::ScreenshotFiles no_picture(directory_);
-  EXPECT_FALSE(no_picture.Save(pc::Frame{}, &error));
-  EXPECT_FALSE(error.empty());
+  for (const auto kind : {window::ScreenshotKind::kShown, window::ScreenshotKind::kIndexed}) {
+    std::string error;
+    window::ScreenshotFiles no_picture(directory_);
+    EXPECT_FALSE(no_picture.Save(pc::Frame{}, kind, &error));
+    EXPECT_FALSE(error.empty());
 
-  window::ScreenshotFiles nowhere(directory_ / "missing");
-  error.clear();
-  EXPECT_FALSE(nowhere.Save(frame_, &error));
-  EXPECT_NE(error.find("missing"), std::string::npos) << error;
-  EXPECT_TRUE(fs::is_empty(directory_));
+    window::ScreenshotFiles nowhere(directory_ / "missing");
+    error.clear();
+    EXPECT_FALSE(nowhere.Save(frame_, kind, &error));
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_empty(directory_));
+  }
 }
 
 struct ReadBack {
@@ -152,7 +181,8 @@ TEST_F(ScreenshotFileTest, IndexedAtTheDisplaysColoursWithAFourByThreeShape) {
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = palette[(i * 7 + i / 640) % 256];
     window::ScreenshotFiles shots(directory_);
     std::string error;
-    const auto name = shots.Save(MakeFrame(shot.width, shot.height, pixels, palette), &error);
+    const auto name = shots.Save(MakeFrame(shot.width, shot.height, pixels, palette),
+                                 window::ScreenshotKind::kIndexed, &error);
     ASSERT_TRUE(name) << error;
 
     const auto back = ReadIndexedPng(directory_ / *name);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // vornask itself under a virtual X server: its command line and exit statuses, the power-on
-// screen in the window at 4:3, a screenshot key, keys reaching the machine (Ctrl+Pause is
-// Ctrl-Break, which ends the program with 255 at its next key read), and a close through the
-// window manager's protocol ending the run with status 0, with or without a sound device.
+// screen in the window at 4:3, the screenshot pair (each the recorder's shot of its moment), keys
+// reaching the machine (Ctrl+Pause is Ctrl-Break, which ends the program with 255 at its next key
+// read), and a close through the window manager's protocol ending the run with status 0, with or
+// without a sound device.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -28,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using testing_support::ChildProcess;
+using testing_support::Contents;
 using testing_support::Output;
 using testing_support::RgbImage;
 using testing_support::SanitizerOptions;
@@ -167,18 +169,47 @@ TEST_F(WindowEndToEndTest, ShowsThePowerOnScreenTakesKeysAndEndsOnCtrlBreak) {
   EXPECT_EQ(captured.width, 960);
   EXPECT_EQ(captured.height, 720);
 
-  // Ctrl+F5 is the host's: a screenshot, said on stderr and in the title.
+  // Ctrl+F5 and Ctrl+Shift+F5 are the host's: the picture as shown and the PC's own dots, each
+  // said on stderr and in the title, named by the moment whose recorder's shot is the same file.
   Type(window_id, "ctrl+F5");
-  const fs::path screenshot = run_directory_.path() / "vornask-0001.png";
-  for (int wait = 0; wait < 100 && !fs::exists(screenshot); ++wait)
+  std::this_thread::sleep_for(milliseconds(300));
+  Type(window_id, "ctrl+shift+F5");
+  std::vector<std::string> names;
+  for (int wait = 0; wait < 100 && names.size() < 2; ++wait) {
     std::this_thread::sleep_for(milliseconds(50));
-  std::this_thread::sleep_for(milliseconds(200));
-  EXPECT_TRUE(testing_support::ReadPicture(screenshot, scratch_.path() / "shot.ppm"))
-      << window->Stderr();
-  EXPECT_NE(window->Stderr().find("screenshot vornask-0001.png"), std::string::npos)
-      << window->Stderr();
-  // The title names it for two seconds.
-  EXPECT_TRUE(WaitForTitle(window_id, "VORNASK - saved vornask-0001.png"));
+    names.clear();
+    const std::string errors = window->Stderr();
+    for (std::size_t at = errors.find("vornask: screenshot "); at != std::string::npos;
+         at = errors.find("vornask: screenshot ", at + 1)) {
+      const std::size_t start = at + std::string("vornask: screenshot ").size();
+      names.push_back(errors.substr(start, errors.find('\n', start) - start));
+    }
+  }
+  ASSERT_EQ(names.size(), 2u) << window->Stderr();
+  EXPECT_TRUE(WaitForTitle(window_id, "VORNASK - saved " + names[1]));
+  const std::string shown_suffix = "-960x720.png";
+  const std::string indexed_suffix = "-indexed.png";
+  ASSERT_TRUE(names[0].starts_with("vornask-") && names[0].ends_with(shown_suffix)) << names[0];
+  ASSERT_TRUE(names[1].starts_with("vornask-") && names[1].ends_with(indexed_suffix)) << names[1];
+  const std::string shown_moment = names[0].substr(8, names[0].size() - 8 - shown_suffix.size());
+  const std::string indexed_moment =
+      names[1].substr(8, names[1].size() - 8 - indexed_suffix.size());
+  ChildProcess shots(
+      {RecorderBinary().string(), "--shot", shown_moment + "," + indexed_moment, "--shot-size",
+       "960x720", "--shot-indexed", "--until", std::to_string(std::stod(indexed_moment) + 0.1),
+       "--out", (scratch_.path() / "moments").string(), "--dir", run_directory_.path().string()},
+      scratch_.path());
+  ASSERT_EQ(shots.WaitFor(milliseconds(60'000)), 124) << shots.Stderr();
+  ASSERT_FALSE(Contents(run_directory_.path() / names[0]).empty());
+  ASSERT_FALSE(Contents(run_directory_.path() / names[1]).empty());
+  // Compared as bytes, not printed.
+  EXPECT_TRUE(Contents(run_directory_.path() / names[0]) ==
+              Contents(scratch_.path() / "moments" / ("shot-" + shown_moment + shown_suffix)))
+      << names[0] << " is not the recorder's shot of its moment";
+  EXPECT_TRUE(Contents(run_directory_.path() / names[1]) ==
+              Contents(scratch_.path() / "moments" / ("shot-" + indexed_moment + indexed_suffix)))
+      << names[1] << " is not the recorder's shot of its moment";
+  // The title names the last for two seconds.
   std::this_thread::sleep_for(milliseconds(1500));
   EXPECT_TRUE(WaitForTitle(window_id, "VORNASK"));
 
@@ -283,6 +314,113 @@ TEST_F(WindowEndToEndTest, StartsInFullscreenWhenAskedAndAltEnterLeavesIt) {
   EXPECT_TRUE(WaitFor([&] { return WindowSize(window_id) == "960x720"; })) << WindowSize(window_id);
   EXPECT_TRUE(window->running()) << window->Stderr();
 }
+
+// Without a window manager nothing holds the window to its least size, which its hints ask of
+// one: a user's tool can make a side 1 pixel. Through either presenter, the window lives on at
+// every size while frames come, and shows its picture again, as it was, at its own size.
+class WindowSizeTest : public WindowEndToEndTest,
+                       public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(WindowSizeTest, LivesThroughEverySizeDownToOnePixelAndShowsThePictureAgain) {
+  auto window = StartWindow({}, GetParam());
+  const std::string window_id = WaitForWindow();
+  ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window->Stderr();
+  EXPECT_NE(Output("xprop -id " + window_id + " WM_NORMAL_HINTS").find("minimum size: 320 by 240"),
+            std::string::npos);
+  for (const char* size : {"1 1", "1000 1", "1 1000", "2 3", "1 1"}) {
+    Output(std::string("xdotool windowsize ") + window_id + " " + size);
+    std::this_thread::sleep_for(milliseconds(700));  // frames come and are scaled at that size
+    ASSERT_TRUE(window->running()) << size << "\n" << window->Stderr();
+  }
+  // By now the title's screen stands, bright: held still, shown again after another sliver.
+  Output("xdotool windowsize " + window_id + " 960 720");
+  ASSERT_TRUE(WaitFor([&] { return WindowSize(window_id) == "960x720"; }));
+  Type(window_id, "alt+Pause");
+  ASSERT_TRUE(WaitForTitle(window_id, "VORNASK (paused)"));
+  std::this_thread::sleep_for(milliseconds(300));
+  const auto before = testing_support::CaptureWindow(window_id, scratch_.path() / "before.ppm");
+  ASSERT_TRUE(before);
+  EXPECT_TRUE(std::any_of(before->pixels.begin(), before->pixels.end(), [](std::uint32_t pixel) {
+    return pixel != 0;
+  })) << "the window is black";
+  Output("xdotool windowsize " + window_id + " 1 1");
+  ASSERT_TRUE(WaitFor([&] { return WindowSize(window_id) == "1x1"; }));
+  std::this_thread::sleep_for(milliseconds(300));
+  Output("xdotool windowsize " + window_id + " 960 720");
+  std::optional<RgbImage> after;
+  EXPECT_TRUE(WaitFor([&] {
+    after = testing_support::CaptureWindow(window_id, scratch_.path() / "after.ppm");
+    return after && after->pixels == before->pixels;
+  })) << "the picture did not come back as it was";
+
+  ASSERT_TRUE(testing_support::RequestWindowClose(xvfb_->display(), std::stoul(window_id)));
+  EXPECT_EQ(window->WaitFor(milliseconds(20'000)), 0) << window->Stderr();
+  EXPECT_EQ(window->Stderr().find("ERROR"), std::string::npos) << window->Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Presenters, WindowSizeTest,
+                         ::testing::Values(std::vector<std::string>{},
+                                           std::vector<std::string>{"SDL_RENDER_DRIVER=software"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& presenter) {
+                           return std::string(presenter.param.empty() ? "SharedMemory"
+                                                                      : "Renderer");
+                         });
+
+// Where the session gives no runtime folder (ssh, su, CI), the sound library makes one in the
+// temporary directory and links it from the user's configuration unless the window gives it one
+// of its own; that one goes with the window however it ends.
+struct RuntimeCase {
+  const char* name;
+  enum class How { kClose, kSignal, kConnectionCut } how;
+  int status;
+};
+
+class WindowRuntimeFolderTest : public WindowEndToEndTest,
+                                public ::testing::WithParamInterface<RuntimeCase> {};
+
+TEST_P(WindowRuntimeFolderTest, LeavesNothingOfTheSoundLibraryBehind) {
+  const RuntimeCase& end = GetParam();
+  const fs::path home = scratch_.path() / "home";
+  const fs::path temporary = scratch_.path() / "tmp";
+  fs::create_directories(home);
+  fs::create_directories(temporary);
+  ChildProcess window(
+      {"/usr/bin/env", "-u", "XDG_RUNTIME_DIR", "-u", "PULSE_RUNTIME_PATH", "HOME=" + home.string(),
+       "TMPDIR=" + temporary.string(), VORNASK_WINDOW_BINARY},
+      run_directory_.path(),
+      {"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=pulseaudio", SanitizerOptions()});
+  const std::string window_id = WaitForWindow();
+  ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window.Stderr();
+  std::this_thread::sleep_for(milliseconds(500));  // the sound device tried by now
+  std::vector<std::string> made;
+  for (const auto& entry : fs::directory_iterator(temporary))
+    made.push_back(entry.path().filename().string());
+  ASSERT_EQ(made.size(), 1u) << "one folder of the window's own, not " << made.size();
+  EXPECT_TRUE(made[0].starts_with("vornask-runtime-")) << made[0];
+  EXPECT_EQ(fs::status(temporary / made[0]).permissions(), fs::perms::owner_all);
+  switch (end.how) {
+    case RuntimeCase::How::kClose:
+      ASSERT_TRUE(testing_support::RequestWindowClose(xvfb_->display(), std::stoul(window_id)));
+      break;
+    case RuntimeCase::How::kSignal:
+      window.Signal(SIGTERM);
+      break;
+    case RuntimeCase::How::kConnectionCut:
+      Output("xdotool windowkill " + window_id);
+      break;
+  }
+  EXPECT_EQ(window.WaitFor(milliseconds(20'000)), end.status) << window.Stderr();
+  EXPECT_TRUE(fs::is_empty(temporary))
+      << "left in TMPDIR: " << fs::directory_iterator(temporary)->path();
+  EXPECT_FALSE(fs::exists(home / ".config" / "pulse")) << "libpulse wrote into the home folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WindowRuntimeFolderTest,
+    ::testing::Values(RuntimeCase{"Close", RuntimeCase::How::kClose, 0},
+                      RuntimeCase{"Terminate", RuntimeCase::How::kSignal, 143},
+                      RuntimeCase{"ConnectionCut", RuntimeCase::How::kConnectionCut, 1}),
+    [](const ::testing::TestParamInfo<RuntimeCase>& end) { return std::string(end.param.name); });
 
 struct EndCase {
   const char* name;

@@ -25,15 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using testing_support::ChildProcess;
+using testing_support::Contents;
 using testing_support::Output;
 using testing_support::RgbImage;
 
 constexpr int kFramesLooked = 100;  // the power-on screen and the intro's first frames
-
-std::string Contents(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 class BareXServerTest : public testing_support::WindowUnderXvfb {
  protected:

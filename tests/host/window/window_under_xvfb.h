@@ -30,6 +30,9 @@ class TempDirectory {
   std::filesystem::path path_;
 };
 
+// A file's bytes; empty when it cannot be read.
+std::string Contents(const std::filesystem::path& path);
+
 // What a command printed on stdout when it succeeded; empty otherwise.
 std::string Output(const std::string& command);
 

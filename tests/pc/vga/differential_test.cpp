@@ -205,6 +205,11 @@ class DifferentialTest : public ::testing::TestWithParam<ModeCase> {
                  << ": " << std::hex << frame.pixels[at] << " where the reference has "
                  << reference.pixels()[at];
         }
+        if (frame.indexes[at] != reference.indexes()[at]) {
+          FAIL() << "seed " << seed << ": frame " << frame.number << " line " << y << " dot " << x
+                 << ": drawn from entry " << int{frame.indexes[at]} << " where the reference has "
+                 << int{reference.indexes()[at]};
+        }
       }
     }
     // A row said unchanged must be the row of the frame before.

@@ -20,9 +20,10 @@ const runs = new Runs({ view, options, machine, sound, clock, canvasSize });
 
 canvasSize.observe();
 connectControls({ view, runs, sound, machine, settings });
-connectKeyboard({ view, runs, machine });
+connectKeyboard({ view, runs, machine, touchScreen: isTouchScreen() });
 connectTouch({ view, runs, machine });
 connectNfoInput({ view, runs });
+showVersion(view);
 window.vornask = makeTestInterface({ runs, machine });
 
 // What the machine calls on the page.

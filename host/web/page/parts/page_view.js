@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The page's elements by role, its line of messages, and the sign of where the keys go.
+// The page's elements by role, its line of messages, its title, and the sign of where the keys go.
 
 function findPageView(document) {
   const element = (id) => document.getElementById(id);
@@ -12,8 +12,11 @@ function findPageView(document) {
     keysRow: element('keys-row'), showKeys: element('show-keys'),
     pause: element('pause'), restart: element('restart'), mute: element('mute'),
     volume: element('volume'), screenshot: element('screenshot'),
+    rawScreenshot: element('raw-screenshot'),
     fullscreen: element('fullscreen'), nfoFile: element('nfo-file'), nfoName: element('nfo-name'),
     builtInNfo: element('built-in-nfo'), message: element('message'),
+    version: element('version'),
     say(text) { this.message.textContent = text; },
+    setTitle(text) { document.title = text; },
   };
 }

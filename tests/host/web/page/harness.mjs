@@ -160,8 +160,9 @@ export function encodePng(frame, file) {
 export const PROGRAM_FOLDER = 'VORNASK';
 
 // Runs the native recorder and returns its shots by label (`moments` as --shot takes them).
-// `nfo`: the bytes of the program folder's VORNASK.NFO, or null for a folder without one.
-export function recordShots(config, { keys, moments, nfo }) {
+// `nfo`: the bytes of the program folder's VORNASK.NFO, or null for a folder without one;
+// `exitCode`: the program's, for a run that ends otherwise than with 0.
+export function recordShots(config, { keys, moments, nfo, exitCode = 0 }) {
   const work = mkdtempSync(path.join(tmpdir(), 'vornask-web-native-'));
   const folder = path.join(work, PROGRAM_FOLDER);
   mkdirSync(folder);
@@ -175,7 +176,7 @@ export function recordShots(config, { keys, moments, nfo }) {
       execFileSync(config.recorder, args, { stdio: 'ignore' });
     } catch (error) {
       // The recorder exits with the program's exit code; a run stopped by --until is 124.
-      if (error.status !== 124 && error.status !== 0) throw error;
+      if (error.status !== 124 && error.status !== exitCode) throw error;
     }
     return new Map(moments.map((at) => [String(at), decodePng(path.join(work, `shot-${at}.png`))]));
   } finally {

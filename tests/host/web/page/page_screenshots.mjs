@@ -19,6 +19,7 @@ const phone = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const screens = [
   ['phone', { width: 390, height: 844, ...phone }],
   ['phone-landscape', { width: 844, height: 390, ...phone }],
+  ['small-phone-landscape', { width: 568, height: 320, ...phone }],
   ['laptop', { width: 1366, height: 768 }],
   ['4k', { width: 3840, height: 2160 }],
 ];
