@@ -73,6 +73,9 @@ void Machine::SerializeState(StateSerializer& state) {
   state(now_ps_);
   state(next_due_ps_);
   state(steady_read_);
+  // A checkpoint taken inside Run, loaded after Run has returned, puts the run back: stops must
+  // end it again.
+  state(running_);
   for (Timed& timed : timed_) state(timed.due_ps);  // as many as the header says
   interrupts_.SerializeState(state);
   timer_.SerializeState(state);
