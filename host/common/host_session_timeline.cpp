@@ -17,6 +17,8 @@ namespace {
 // A seek starts from a checkpoint at least this much before its moment, so that a frame
 // finishes on the way (the program's modes show one every 14 ms or so).
 constexpr pc::Picoseconds kFrameMargin = pc::Milliseconds(50);
+// The NFO viewer opens its file as soon as it has loaded its character set.
+constexpr pc::Picoseconds kNfoOpenWait = pc::Milliseconds(100);
 // Enough frame times for a step back over any checkpoint's interval played since.
 constexpr std::size_t kFrameTimesKept = 8192;
 
@@ -92,6 +94,7 @@ void HostSession::ResetRun() {
   rewind_pictures_.clear();
   parts_ = {{RunPart::kCredit, 0}};
   intro_end_ps_.reset();
+  character_set_ps_.reset();
   turn_requested_ = false;
   host_due_ps_ = 0;
   finished_ = false;
@@ -312,6 +315,7 @@ void HostSession::Branch(pc::Picoseconds time_ps) {
     return part.part != RunPart::kCredit && part.start_ps >= dropped_ps;
   });
   if (intro_end_ps_ && *intro_end_ps_ >= dropped_ps) intro_end_ps_.reset();
+  if (character_set_ps_ && *character_set_ps_ >= dropped_ps) character_set_ps_.reset();
   furthest_ps_ = std::min(furthest_ps_, dropped_ps);
 }
 
@@ -345,6 +349,11 @@ void HostSession::FinishMove() {
 
 void HostSession::NoteFrame(const pc::Frame& frame) {
   ++frames_since_restore_;
+  // A character set loaded after the intro and no NFO opened a while later: the greetings,
+  // which began as the intro ended.
+  if (character_set_ps_ && parts_.back().part == RunPart::kIntro &&
+      frame.time_ps > *character_set_ps_ + kNfoOpenWait)
+    NotePart(RunPart::kGreetings, *intro_end_ps_);
   if (frame_times_.empty() || frame.time_ps > frame_times_.back()) {
     if (frame_times_.size() == kFrameTimesKept)
       frame_times_.erase(frame_times_.begin(), frame_times_.begin() + kFrameTimesKept / 2);
@@ -376,6 +385,9 @@ void HostSession::NotePart(RunPart part, pc::Picoseconds start_ps) {
 
 void HostSession::TakePartFromLog(std::string_view line) {
   const pc::Picoseconds now_ps = machine_->now_ps();
+  // Only new ground tells: a stretch run again after a seek back repeats what is known, and
+  // read as new it would look like parts out of their order.
+  if (now_ps <= furthest_ps_) return;
   const RunPart last = parts_.back().part;
   if (const auto video = HexAfter(line, "int 10h AX=")) {
     const bool mode_set = (*video >> 8) == 0x00;
@@ -384,10 +396,10 @@ void HostSession::TakePartFromLog(std::string_view line) {
       NotePart(RunPart::kIntro, now_ps);
     } else if (last == RunPart::kIntro && mode_set && mode == 0x03 && !intro_end_ps_) {
       intro_end_ps_ = now_ps;
-    } else if (last == RunPart::kIntro && intro_end_ps_ && *video == 0x1110) {
-      // A character set loaded after the intro, with no NFO opened: the greetings, which
-      // began as the intro ended.
-      NotePart(RunPart::kGreetings, *intro_end_ps_);
+    } else if (last == RunPart::kIntro && intro_end_ps_ && *video == 0x1110 && !character_set_ps_) {
+      // The NFO viewer's character set, whose file is opened right after, or the greetings'
+      // (NoteFrame tells which).
+      character_set_ps_ = now_ps;
     } else if (last == RunPart::kNfo && mode_set && mode == 0x03) {
       NotePart(RunPart::kGreetings, now_ps);
     }
