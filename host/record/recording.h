@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,12 @@ class Recording : public host::HostSession {
   bool StartVideoAndSheet(std::string* error);
   // Shots and dumps at times before the first frame is finished, which could take nothing.
   std::vector<std::string> CheckMomentsAfterTheFirstFrame(const pc::Machine& machine);
+  // Takes each of `moments` that is due, once, and drops it; when the next one at a time is.
+  pc::Picoseconds TakeDueMoments(std::vector<host::Moment>* moments,
+                                 const std::function<bool(const host::Moment&)>& due,
+                                 void (Recording::*take)(const host::Moment&));
+  // A shot of the newest frame, if there is one yet.
+  void TakeShotNow(const host::Moment& moment);
   void TakeShot(const host::Moment& moment, const pc::Frame& frame);
   void TakeDump(const host::Moment& moment);
   void Fail(const std::string& message);
