@@ -12,9 +12,10 @@
 #include "host/common/indexed_screenshot.h"
 #include "host/common/png_file.h"
 #include "host/common/stop_signals.h"
-#include "host/record/command_line/output_paths.h"
 #include "host/record/dump/machine_dump.h"
-#include "host/record/video/video_scaling.h"
+#include "host/record/output_checks/output_paths.h"
+#include "host/record/picture/frame_scaling.h"
+#include "host/record/video/video_space.h"
 #include "pc/adlib/opl_timing.h"
 
 namespace record {

@@ -18,29 +18,12 @@
 #include "host/common/output_file.h"
 #include "host/common/wav_file.h"
 #include "host/record/contact_sheet/contact_sheet.h"
+#include "host/record/options/recording_options.h"
 #include "host/record/video/video_writer.h"
 #include "pc/core/machine.h"
 #include "pc/core/profile.h"
 
 namespace record {
-
-struct RecordingOptions {
-  pc::MachineProfile profile;
-  std::vector<host::ScriptedKey> keys;
-  std::vector<host::Moment> shots;
-  std::vector<host::Moment> dumps;
-  bool indexed_shots = false;
-  // With each shot, the picture as the window shows it at this size (0: none).
-  int shot_width = 0;
-  int shot_height = 0;
-  std::string wav_path;
-  std::string log_path;
-  VideoOptions video;
-  SheetOptions sheet;
-  std::filesystem::path out_directory = "record";
-  pc::Picoseconds until_ps = pc::kPicosecondsPerSecond * 600;
-  bool until_given = false;
-};
 
 struct RecordingResult {
   pc::RunResult run;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/record/recording.h"
+#include "host/record/options/recording_options.h"
 
 namespace record {
 
