@@ -267,4 +267,57 @@ TEST_F(TimelineTest, ARunThatEndedRunsAgainAfterASeekBackAndStopsWhenAsked) {
   EXPECT_EQ(session.parts(), parts);  // the same keys: the same run, its parts known
 }
 
+TEST_F(TimelineTest, AMomentOpensColdAndRewindGivesThePicturesBeforeItNewestFirst) {
+  // The scripted keys alone; the greetings would go on, so every run stops at 15 s.
+  const auto stop_at_15 = [](TimelineSession& self, pc::Picoseconds now_ps) {
+    if (now_ps >= At(15)) self.RequestStop("long enough");
+  };
+  TimelineSession uninterrupted;
+  uninterrupted.on_step = stop_at_15;
+  uninterrupted.Start(Profile(), Script(kScript));
+  uninterrupted.Run(&ProgramEntry);
+  const Recording& reference = uninterrupted.made;
+
+  TimelineSession session;
+  session.EnableTimeline(ProgramStateBlocks());
+  session.expected = &reference;
+  session.Start(Profile(), Script(kScript));
+  session.Seek(At(12.3456));  // before the run has begun: a link opened cold
+  session.Begin(&ProgramEntry);
+  session.on_step = [](TimelineSession& self, pc::Picoseconds) { self.RequestTurn(); };
+  ASSERT_FALSE(session.Resume());
+  ASSERT_EQ(session.seeks_done, 1);
+  EXPECT_EQ(session.now_ps(), At(12.3456));
+
+  // Two stretches back from there, each newest first, one picture for each 30th of a second
+  // (each the first frame of its 30th: a 70 Hz frame either way of it).
+  constexpr pc::Picoseconds kSpacing = pc::kPicosecondsPerSecond / 30;
+  pc::Picoseconds before_ps = session.now_ps();
+  std::vector<pc::Picoseconds> shown;
+  for (int stretch = 0; stretch < 2; ++stretch) {
+    session.Rewind(before_ps, kSpacing);
+    ASSERT_FALSE(session.Resume());
+    const std::vector<pc::Frame>& pictures = session.rewind_pictures();
+    ASSERT_GE(pictures.size(), 5u);
+    for (const pc::Frame& picture : pictures) {
+      ASSERT_LT(picture.time_ps, before_ps);
+      EXPECT_EQ(FrameHash(picture), reference.frames.at(picture.number).hash);
+      if (!shown.empty()) {
+        EXPECT_GT(shown.back() - picture.time_ps, kSpacing - pc::Milliseconds(15));
+        EXPECT_LT(shown.back() - picture.time_ps, kSpacing + pc::Milliseconds(15));
+      }
+      shown.push_back(picture.time_ps);
+    }
+    before_ps = pictures.back().time_ps;
+  }
+  EXPECT_GE(shown.front() - shown.back(), pc::Milliseconds(600));
+  // Letting go: a seek to the picture shown last, and from there the run as it was.
+  session.on_step = stop_at_15;
+  session.Seek(shown.back());
+  EXPECT_TRUE(session.Resume());
+  EXPECT_EQ(session.seeks_done, 4);
+  EXPECT_EQ(session.mismatches, 0);
+  EXPECT_EQ(session.made.frames.back().hash, reference.frames.back().hash);
+}
+
 }  // namespace
