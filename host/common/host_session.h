@@ -230,6 +230,8 @@ class HostSession : public pc::MachineObserver, public pc::TimedDevice {
   void CarryOutMove(Move move);
   void RestoreCheckpoint(std::size_t index);
   void Branch(pc::Picoseconds time_ps);
+  // Drops what the timeline learnt of the run from `time_ps` on: checkpoints, parts, how far.
+  void ForgetRunFrom(pc::Picoseconds time_ps);
   void FinishMove();
   void NoteFrame(const pc::Frame& frame);
   void NotePart(RunPart part, pc::Picoseconds start_ps);

@@ -310,13 +310,19 @@ void HostSession::Branch(pc::Picoseconds time_ps) {
   // What the run made up to the first key dropped stays true on the new branch; nothing after.
   const pc::Picoseconds dropped_ps = dropped->time_ps;
   key_log_.erase(dropped, key_log_.end());
-  store_.DropAfter(dropped_ps - 1);
-  std::erase_if(parts_, [dropped_ps](const RunPartStart& part) {
-    return part.part != RunPart::kCredit && part.start_ps >= dropped_ps;
+  ForgetRunFrom(dropped_ps);
+}
+
+void HostSession::ForgetRunFrom(pc::Picoseconds time_ps) {
+  // A checkpoint at that moment was taken after the keys of the run it came from; a part that
+  // began then began before any key of that moment could have reached the program.
+  store_.DropAfter(time_ps - 1);
+  std::erase_if(parts_, [time_ps](const RunPartStart& part) {
+    return part.part != RunPart::kCredit && part.start_ps > time_ps;
   });
-  if (intro_end_ps_ && *intro_end_ps_ >= dropped_ps) intro_end_ps_.reset();
-  if (character_set_ps_ && *character_set_ps_ >= dropped_ps) character_set_ps_.reset();
-  furthest_ps_ = std::min(furthest_ps_, dropped_ps);
+  if (intro_end_ps_ && *intro_end_ps_ >= time_ps) intro_end_ps_.reset();
+  if (character_set_ps_ && *character_set_ps_ >= time_ps) character_set_ps_.reset();
+  furthest_ps_ = std::min(furthest_ps_, time_ps);
 }
 
 void HostSession::FinishMove() {

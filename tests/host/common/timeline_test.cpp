@@ -169,7 +169,9 @@ struct TimelineMove {
 
 TEST_F(TimelineTest, AfterEveryMoveTheRunIsTheUninterruptedOneFromThereOn) {
   const std::vector<HostKey> keys = {{At(44.4), true}, {At(44.45), false}};
-  const std::vector<HostKey> branch_keys = {{At(47), true}, {At(47.05), false}};
+  // A key in the credit, which ends the intro at once, and the host's key again.
+  const std::vector<HostKey> branch_keys = {
+      {At(2), true}, {At(2.05), false}, {At(44.4), true}, {At(44.45), false}};
   const Recording reference = Uninterrupted(keys);
   const Recording branch = Uninterrupted(branch_keys);
   ASSERT_GT(reference.frames.size(), 3000u);
@@ -222,16 +224,24 @@ TEST_F(TimelineTest, AfterEveryMoveTheRunIsTheUninterruptedOneFromThereOn) {
       if (!ended) continue;
       EXPECT_EQ(session.result().end, pc::RunResult::End::kExited) << session.result().message;
       if (branched) break;
-      // After the end, a branch: back before the host's key, which goes; a later one instead.
+      // After the end, a branch: back before every host's key, which go; others instead. Then
+      // back over a checkpoint the first branch left after the new first key, in its intro,
+      // which is not this run's: this one is in the NFO by then.
       branched = true;
       session.expected = &branch;
       session.keys = branch_keys;
-      session.Seek(At(30));
+      session.on_step = [&, moved_back = false](TimelineSession& self,
+                                                pc::Picoseconds now_ps) mutable {
+        if (moved_back || self.move_pending() || now_ps < At(5.5)) return;
+        moved_back = true;
+        self.Seek(At(4.5));
+      };
+      session.Seek(At(1.5));
     }
     EXPECT_EQ(next_move, moves.size());
-    EXPECT_EQ(session.seeks_done, static_cast<int>(moves.size()) + 1);
-    EXPECT_EQ(session.key_log().size(), 2u);
-    // The parts as the run went, the end the branch's.
+    EXPECT_EQ(session.seeks_done, static_cast<int>(moves.size()) + 2);
+    EXPECT_EQ(session.key_log().size(), branch_keys.size());
+    // The parts as the branch went: its key in the credit ends the intro at once.
     const std::vector<host::RunPartStart>& parts = session.parts();
     ASSERT_EQ(parts.size(), 5u);
     for (std::size_t index = 0; index < parts.size(); ++index) {
@@ -240,8 +250,9 @@ TEST_F(TimelineTest, AfterEveryMoveTheRunIsTheUninterruptedOneFromThereOn) {
         EXPECT_GT(parts[index].start_ps, parts[index - 1].start_ps);
       }
     }
-    EXPECT_GT(parts[2].start_ps, At(10));  // the NFO after the key that ends the intro
-    EXPECT_GT(parts[4].start_ps, At(47));  // the end after the branch's key
+    EXPECT_GT(parts[2].start_ps, At(2));  // the NFO right after it
+    EXPECT_LT(parts[2].start_ps, At(3));
+    EXPECT_GT(parts[4].start_ps, At(44.4));  // the end after the host's key
     EXPECT_EQ(session.mismatches, 0);
     // The branch made the rest of its run to the end, its last frame the branch's.
     EXPECT_EQ(session.made.frames.size(), branch.frames.size());
