@@ -57,6 +57,7 @@ class NotingOplCore : public pc::OplCore {
     script_.calls.push_back({static_cast<std::uint32_t>(samples.size()), 0, 0});
     script_.largest_block = std::max(script_.largest_block, samples.size());
   }
+  void SerializeState(pc::StateSerializer& state) override { core_.SerializeState(state); }
 
  private:
   SoundScript& script_;

@@ -14,6 +14,7 @@
 #include "host/common/version_text.h"
 #include "host/window/command_line.h"
 #include "host/window/quiet_stderr.h"
+#include "host/window/runtime_folder.h"
 #include "host/window/screenshot_file.h"
 #include "host/window/sound_output.h"
 #include "host/window/window_display.h"
@@ -142,6 +143,11 @@ int main(int argc, char** argv) {
   const auto folder = ProgramFolder(line->folder);
   if (!folder) return kBadArguments;
   host::CatchStopSignals();
+  // Made before SDL loads any sound library, removed after SDL has let go of them.
+  const window::RuntimeFolder runtime_folder;
+  if (!runtime_folder.error().empty())
+    std::fprintf(stderr, "vornask: %s; the sound library may leave its own behind\n",
+                 runtime_folder.error().c_str());
   // Said before the run, for the program itself says nothing when the file is missing.
   if (const auto notice = host::MissingNfoNotice(*folder))
     std::fprintf(stderr, "vornask: %s\n", notice->c_str());

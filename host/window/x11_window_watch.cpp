@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include "host/window/runtime_folder.h"
+
 namespace window {
 namespace {
 
@@ -33,6 +35,7 @@ int HandleError(Display* display, XErrorEvent* error) {
 int HandleLostConnection(Display*) {
   static const char kLine[] = "vornask: lost the connection to the display\n";
   [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  RuntimeFolder::RemoveBeforeExit();
   _exit(1);  // Xlib ends the process after this handler anyway; nothing of it can be used now
 }
 

@@ -8,6 +8,7 @@
 #include "pc/adlib/nuked_opl_core.h"
 #include "pc/adlib/opl_timing.h"
 #include "pc/core/machine.h"
+#include "pc/core/machine_state.h"
 
 namespace pc {
 
@@ -21,6 +22,13 @@ AdlibCard::AdlibCard(Machine& machine, std::unique_ptr<OplCore> core)
 }
 
 AdlibCard::~AdlibCard() = default;
+
+void AdlibCard::SerializeState(StateSerializer& state) {
+  state(timers_);
+  state(selected_index_);
+  state(samples_produced_);
+  core_->SerializeState(state);
+}
 
 std::uint8_t AdlibCard::ReadPort(std::uint16_t port) {
   if (port == kBasePort) return timers_.ReadStatus(machine_.now_ps());

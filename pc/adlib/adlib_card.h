@@ -42,6 +42,8 @@ class AdlibCard : public Component, public PortDevice, public TimedDevice {
   std::uint8_t ReadPortSteady(std::uint16_t port, Picoseconds& steady_until_ps) override;
   void WritePort(std::uint16_t port, std::uint8_t value) override;
   Picoseconds RunUntil(Picoseconds now_ps) override;
+  // The block of samples is only where they are made before they go out: not state.
+  void SerializeState(StateSerializer& state) override;
 
   // Samples produced since power-on.
   std::int64_t samples_produced() const { return samples_produced_; }

@@ -7,6 +7,7 @@
 
 #include "pc/adlib/opl_timing.h"
 #include "pc/adlib/silent_opl.h"
+#include "pc/core/machine_state.h"
 
 namespace pc {
 
@@ -22,6 +23,13 @@ void NukedOplCore::Reset() {
 
 void NukedOplCore::WriteRegister(std::uint8_t index, std::uint8_t value) {
   OPL3_WriteRegBuffered(chip_.get(), index, value);
+}
+
+void NukedOplCore::SerializeState(StateSerializer& state) {
+  // The chip holds pointers into itself (each slot's modulator and channel, each channel's
+  // slots): as bytes loaded into this same chip they point where they did. A checkpoint of
+  // another machine's chip never gets here (the machine refuses it).
+  state(*chip_);
 }
 
 void NukedOplCore::Generate(std::span<std::int16_t> samples) {

@@ -22,6 +22,7 @@ class NukedOplCore : public OplCore {
   void Reset() override;
   void WriteRegister(std::uint8_t index, std::uint8_t value) override;
   void Generate(std::span<std::int16_t> samples) override;
+  void SerializeState(StateSerializer& state) override;
 
  private:
   static constexpr std::size_t kChunkSamples = 512;

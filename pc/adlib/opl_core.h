@@ -8,6 +8,8 @@
 
 namespace pc {
 
+class StateSerializer;
+
 class OplCore {
  public:
   virtual ~OplCore() = default;
@@ -17,6 +19,8 @@ class OplCore {
   virtual void WriteRegister(std::uint8_t index, std::uint8_t value) = 0;
   // Fills `samples` with the next mono samples at the chip's rate of 49,716 a second.
   virtual void Generate(std::span<std::int16_t> samples) = 0;
+  // The chip's state for a checkpoint, saved and loaded in place (machine_state.h).
+  virtual void SerializeState(StateSerializer& state) = 0;
 };
 
 }  // namespace pc

@@ -34,6 +34,9 @@ class Bios : public Component {
  public:
   explicit Bios(Machine& machine);
 
+  // All the BIOS keeps is in its data area and the vectors, in memory.
+  void SerializeState(StateSerializer& /*state*/) override {}
+
  private:
   void TimerTick();
   void KeyboardInterrupt();

@@ -9,10 +9,16 @@
 
 namespace pc {
 
+class StateSerializer;
+
 // Anything the machine owns.
 class Component {
  public:
   virtual ~Component() = default;
+  // Lists the component's state for a checkpoint, the one function for saving and loading
+  // (machine_state.h). A load restores it in place: the same objects and buffers, for frames of
+  // the program may point into them. What follows from other state is rebuilt, not saved.
+  virtual void SerializeState(StateSerializer& state) = 0;
 };
 
 // A device that answers I/O ports; the bus has already charged the access's time.

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "pc/core/devices.h"
+#include "pc/core/machine_state.h"
 #include "pc/core/memory.h"
 #include "pc/core/registers.h"
 
@@ -41,6 +42,14 @@ class InterruptController : public PortDevice {
   std::uint8_t ReadPort(std::uint16_t port) override { return port == 0x21 ? mask_ : 0; }
   void WritePort(std::uint16_t port, std::uint8_t value) override {
     if (port == 0x21) mask_ = value;
+  }
+
+  // The registry of code is not state: it names the handlers of the machine's own parts and the
+  // program's routines, which a run only adds to, always at the same addresses.
+  void SerializeState(StateSerializer& state) {
+    state(enabled_);
+    state(pending_);
+    state(mask_);
   }
 
  private:

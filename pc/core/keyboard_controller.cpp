@@ -24,6 +24,33 @@ Picoseconds KeyboardController::RunUntil(Picoseconds now_ps) {
   return next;
 }
 
+void KeyboardController::SerializeState(StateSerializer& state) {
+  std::uint64_t count = scheduled_.size();
+  state(count);
+  if (state.loading()) {
+    // Read whole before the queue is replaced, so that a checkpoint cut short leaves it alone.
+    std::vector<std::pair<Picoseconds, std::vector<std::uint8_t>>> events;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      auto& [time_ps, scan_codes] = events.emplace_back();
+      state(time_ps);
+      state(scan_codes);
+    }
+    scheduled_.clear();
+    // Equal times keep their order: a multimap inserts each after its equals.
+    for (auto& [time_ps, scan_codes] : events) scheduled_.emplace(time_ps, std::move(scan_codes));
+  } else {
+    for (auto& [time_ps, scan_codes] : scheduled_) {
+      Picoseconds time = time_ps;
+      state(time);
+      state(scan_codes);
+    }
+  }
+  state(waiting_);
+  state(output_);
+  state(output_full_);
+  state(next_byte_ps_);
+}
+
 void KeyboardController::LoadNextByte() {
   output_ = waiting_.front();
   waiting_.pop_front();

@@ -13,6 +13,7 @@
 
 #include "pc/core/devices.h"
 #include "pc/core/interrupt_controller.h"
+#include "pc/core/machine_state.h"
 
 namespace pc {
 
@@ -34,6 +35,9 @@ class KeyboardController : public TimedDevice, public PortDevice {
   Picoseconds RunUntil(Picoseconds now_ps) override;
   std::uint8_t ReadPort(std::uint16_t port) override;
   void WritePort(std::uint16_t /*port*/, std::uint8_t /*value*/) override {}
+
+  // The scheduled codes go by value; the notify hook is the host's.
+  void SerializeState(StateSerializer& state);
 
  private:
   void LoadNextByte();

@@ -3,6 +3,7 @@
 #include "pc/core/machine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "pc/core/hex.h"
@@ -21,7 +22,17 @@ std::string DescribeRegisters(const Registers& registers) {
 
 }  // namespace
 
-Machine::Machine(MachineProfile profile) : profile_(std::move(profile)) {
+namespace {
+
+std::uint64_t NextMachineSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
+
+Machine::Machine(MachineProfile profile)
+    : profile_(std::move(profile)), serial_(NextMachineSerial()) {
   AddTimedDevice(&timer_);
   AddTimedDevice(&keyboard_);
   ports_.Claim(0x60, 0x60, &keyboard_);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -159,6 +160,17 @@ class Machine : public Scheduler {
   using ProgramEntry = void (*)();
   RunResult Run(ProgramEntry entry);
 
+  // --- Checkpoints (machine_state.h) ---
+  // Replaces `out` with the machine's state: the core, then each component's part, each at a
+  // page boundary. Host-facing things (the observer, logging, a stop request) are not in it.
+  void SaveState(std::vector<std::uint8_t>& out) const;
+  // Puts the state of `in`, saved by SaveState of this same machine, back in place. A checkpoint
+  // cut short, of another machine or of another format is refused with std::runtime_error before
+  // anything changes; one that passes those checks and is still refused part way (bytes damaged
+  // inside) leaves the machine unusable until a good checkpoint is loaded. A stop request is
+  // cleared: the moment loaded had none.
+  void LoadState(std::span<const std::uint8_t> in);
+
  private:
   void RunDueDevices();
   void DeliverInterrupts();
@@ -176,8 +188,12 @@ class Machine : public Scheduler {
     if (PortDevice* device = ports_.DeviceAt(port)) device->WritePort(port, value);
   }
   void ShowOneMoreFrame();
+  // The core's and every component's state, in one order for saving and loading.
+  void SerializeState(StateSerializer& state);
 
   MachineProfile profile_;
+  // Tells this machine's checkpoints from another's: their bytes hold pointers into its objects.
+  std::uint64_t serial_;
   Picoseconds now_ps_ = 0;
   Picoseconds next_due_ps_ = 0;
   // The last port read, while its device vouches for the value (see PortDevice): replaced by

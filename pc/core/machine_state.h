@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -33,10 +34,16 @@ class StateSerializer {
 
   bool loading() const { return out_ == nullptr; }
 
-  // The bytes of a plain field or struct, in place.
+  // A part that lists its own fields, or else the bytes of a plain field or struct, in place.
   template <class T>
-  requires std::is_trivially_copyable_v<T>
-  void operator()(T& value) { Bytes(&value, sizeof value); }
+  void operator()(T& value) {
+    if constexpr (requires(StateSerializer & state) { value.SerializeState(state); }) {
+      value.SerializeState(*this);
+    } else {
+      static_assert(std::is_trivially_copyable_v<T>, "a part that lists no fields of its own");
+      Bytes(&value, sizeof value);
+    }
+  }
   // A container by value: its size, then its elements.
   template <class T>
   void operator()(std::vector<T>& values) {
@@ -47,6 +54,11 @@ class StateSerializer {
     Sized(values);
   }
   void operator()(std::string& text) { Sized(text); }
+  void operator()(std::filesystem::path& path) {
+    std::string text = path.string();
+    Sized(text);
+    if (loading()) path = text;
+  }
 
   // Bytes of a buffer that keeps its size for the machine's life (memory, planes): only its
   // contents, checked against the size saved.
@@ -83,6 +95,9 @@ class StateSerializer {
   std::size_t offset() const { return offset_; }
   bool at_end() const { return offset_ == in_.size(); }
 
+  // Refuses the checkpoint with `what` as the reason.
+  [[noreturn]] static void Fail(const char* what);
+
  private:
   StateSerializer(std::vector<std::uint8_t>* out, std::span<const std::uint8_t> in)
       : out_(out), in_(in) {}
@@ -109,7 +124,6 @@ class StateSerializer {
     std::memcpy(data, in_.data() + offset_, size);
     offset_ += size;
   }
-  [[noreturn]] static void Fail(const char* what);
 
   std::vector<std::uint8_t>* out_;
   std::span<const std::uint8_t> in_;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "pc/core/devices.h"
+#include "pc/core/machine_state.h"
 
 namespace pc {
 
@@ -77,6 +78,9 @@ class Memory {
 
   // Plain RAM, bypassing the video window (for the BIOS data area and the DOS structures).
   std::uint8_t* ram() { return ram_.data(); }
+
+  // The RAM; the fast path's record is the adapter's to set again.
+  void SerializeState(StateSerializer& state) { state.Bytes(ram_.data(), ram_.size()); }
 
  private:
   bool InVideoWindow(std::uint32_t linear) const {

@@ -7,6 +7,7 @@
 
 #include "pc/core/devices.h"
 #include "pc/core/interrupt_controller.h"
+#include "pc/core/machine_state.h"
 
 namespace pc {
 
@@ -31,6 +32,8 @@ class IntervalTimer : public TimedDevice {
 
   // Ticks raised so far; the first falls one period after power-on.
   std::int64_t ticks_raised() const { return next_tick_ - 1; }
+
+  void SerializeState(StateSerializer& state) { state(next_tick_); }
 
  private:
   InterruptController& interrupts_;

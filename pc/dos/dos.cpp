@@ -10,7 +10,10 @@
 
 namespace pc {
 
-Dos::Dos(Machine& machine) : machine_(machine), directory_(machine.profile().dos_directory) {
+Dos::Dos(Machine& machine)
+    : machine_(machine),
+      directory_(machine.profile().dos_directory),
+      heap_(machine.profile().heap_bytes) {
   host_files_.fill(-1);
   machine_.interrupts().RegisterCode(kDosEntry,
                                      [this](Registers& registers) { Service(registers); });
@@ -21,7 +24,6 @@ Dos::Dos(Machine& machine) : machine_(machine), directory_(machine.profile().dos
 Dos::~Dos() {
   machine_.set_operating_system(nullptr);
   CloseAllFiles();
-  for (auto& [block, size] : heap_blocks_) std::free(block);
 }
 
 void Dos::StartProgram() {
@@ -37,7 +39,6 @@ void Dos::StartProgram() {
   disk_transfer_area_ = {kPspSegment, 0x0080};
   next_data_segment_ = kDataSegmentStart;
   routines_.clear();
-  for (auto& [block, size] : heap_blocks_) std::free(block);
   heap_blocks_.clear();
   heap_in_use_ = 0;
   search_results_.clear();

@@ -6,9 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "pc/core/devices.h"
@@ -43,10 +43,11 @@ enum DosError : std::uint16_t {
 // The cost in machine time of one DOS service call (beside any per-byte work).
 inline constexpr Picoseconds kDosServiceTime = Microseconds(50);
 
-// Its definition is spread over three files:
+// Its definition is spread over four files:
 //   dos.cpp            int 21h's dispatch, program start, run-time error and exit
 //   dos_files.cpp      the file services: find first and next, open, read, close
 //   program_image.cpp  the program's image: code addresses, data segment, heap
+//   dos_state.cpp      its part of a checkpoint, open files reopened where they stood
 class Dos : public Component, public OperatingSystem {
  public:
   static constexpr int kFirstFileHandle = 5;
@@ -67,6 +68,8 @@ class Dos : public Component, public OperatingSystem {
   // Ends the program with the runtime's message for error `code` and that exit code.
   [[noreturn]] void RunTimeError(int code);
 
+  void SerializeState(StateSerializer& state) override;
+
  private:
   void Service(Registers& registers);
   void FindFirst(Registers& registers);
@@ -79,19 +82,29 @@ class Dos : public Component, public OperatingSystem {
   std::string ReadAsciiz(std::uint16_t segment, std::uint16_t offset, std::size_t limit) const;
   void CloseAllFiles();
   static void Fail(Registers& registers, DosError error);
+  // A regular file of the directory opened for reading: its descriptor, or -1 with the DOS error.
+  static int OpenForReading(const std::filesystem::path& path, DosError& error);
 
   Machine& machine_;
   DosDirectory directory_;
   FarPointer disk_transfer_area_{kPspSegment, 0x0080};
   std::array<std::uint8_t, 1024> vectors_at_start_{};
   std::array<int, kFileHandleCount> host_files_{};  // host descriptors, -1 when free
+  std::array<std::filesystem::path, kFileHandleCount> host_paths_;  // of the files open
   // The pending search of find first, continued by find next.
   std::vector<DosDirectoryEntry> search_results_;
   std::size_t search_position_ = 0;
   std::uint16_t next_data_segment_ = kDataSegmentStart;
   std::vector<ProgramRoutine> routines_;
   std::size_t heap_in_use_ = 0;
-  std::unordered_map<std::uint8_t*, std::size_t> heap_blocks_;  // released when the run ends
+  // The heap: one buffer for the machine's life, so that a block keeps its address when a
+  // checkpoint is loaded (the program holds blocks by pointer); its blocks by offset, in order.
+  struct HeapBlock {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+  };
+  std::vector<std::uint8_t> heap_;
+  std::vector<HeapBlock> heap_blocks_;  // released when the run ends
 };
 
 }  // namespace pc

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/core/machine_state.h"
+
 namespace pc {
 
 struct DosDirectoryEntry {
@@ -18,6 +20,15 @@ struct DosDirectoryEntry {
   std::uint32_t size = 0;
   std::uint16_t time = 0;  // DOS packed time and date of the last change
   std::uint16_t date = 0;
+
+  void SerializeState(StateSerializer& state) {
+    state(dos_name);
+    state(host_path);
+    state(attributes);
+    state(size);
+    state(time);
+    state(date);
+  }
 };
 
 inline constexpr std::uint8_t kAttributeReadOnly = 0x01;

@@ -94,17 +94,28 @@ void Dos::Open(Registers& registers) {
     Fail(registers, kTooManyOpenFiles);
     return;
   }
-  // Non-blocking, so that a FIFO slipped in after the listing cannot hang the open.
-  const int descriptor =
-      ::open(entries.front().host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat status {};
-  if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    if (descriptor >= 0) ::close(descriptor);
-    Fail(registers, descriptor < 0 && errno == ENOENT ? kFileNotFound : kAccessDenied);
+  DosError error = kAccessDenied;
+  const int descriptor = OpenForReading(entries.front().host_path, error);
+  if (descriptor < 0) {
+    Fail(registers, error);
     return;
   }
   *free_slot = descriptor;
+  host_paths_[static_cast<std::size_t>(free_slot - host_files_.begin())] =
+      entries.front().host_path;
   registers.ax = static_cast<std::uint16_t>(free_slot - host_files_.begin());
+}
+
+int Dos::OpenForReading(const std::filesystem::path& path, DosError& error) {
+  // Non-blocking, so that a FIFO slipped in after the listing cannot hang the open.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat status {};
+  if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    error = descriptor < 0 && errno == ENOENT ? kFileNotFound : kAccessDenied;
+    if (descriptor >= 0) ::close(descriptor);
+    return -1;
+  }
+  return descriptor;
 }
 
 void Dos::Read(Registers& registers) {

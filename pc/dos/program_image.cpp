@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The program's image as DOS lays it out: routines' code addresses, the data segment and the heap.
 #include <algorithm>
-#include <cstdlib>
 
 #include "pc/core/machine.h"
 #include "pc/dos/dos.h"
@@ -39,18 +38,29 @@ FarPointer Dos::CodeAddress(ProgramRoutine routine) {
 }
 
 std::uint8_t* Dos::GetMem(std::size_t size) {
-  if (size > machine_.profile().heap_bytes - heap_in_use_) RunTimeError(203);
-  auto* block = static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(size, 1)));
-  if (block == nullptr) RunTimeError(203);
+  if (size > heap_.size() - heap_in_use_) RunTimeError(203);
+  // The first gap that holds the block; an empty block still takes a byte, so that each block
+  // has an address of its own.
+  const std::size_t footprint = std::max<std::size_t>(size, 1);
+  std::size_t offset = 0;
+  auto next = heap_blocks_.begin();
+  for (; next != heap_blocks_.end(); ++next) {
+    if (next->offset - offset >= footprint) break;
+    offset = next->offset + std::max<std::size_t>(next->size, 1);
+  }
+  if (heap_.size() - offset < footprint) RunTimeError(203);
+  heap_blocks_.insert(next, {offset, size});
   heap_in_use_ += size;
-  heap_blocks_[block] = size;
-  return block;
+  return heap_.data() + offset;
 }
 
 void Dos::FreeMem(std::uint8_t* block, std::size_t size) {
-  if (heap_blocks_.erase(block) == 0)
+  const auto found = std::find_if(
+      heap_blocks_.begin(), heap_blocks_.end(),
+      [this, block](const HeapBlock& held) { return heap_.data() + held.offset == block; });
+  if (found == heap_blocks_.end())
     throw MachineFault("the program released a block it does not own");
-  std::free(block);
+  heap_blocks_.erase(found);
   heap_in_use_ -= std::min(size, heap_in_use_);
 }
 

@@ -2,20 +2,22 @@
 // The player kit's functions, its tick handler and its card detection.
 #include "pc/hsc/hsc_player_kit.h"
 
-#include <adplug/hsc.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <span>
 
 #include "pc/core/machine.h"
 #include "pc/hsc/hsc_module.h"
+#include "pc/hsc/kit_player.h"
 #include "pc/hsc/memory_file_provider.h"
 
 namespace pc {
 namespace {
 
 constexpr int kUserTickVector = 0x1C;
+// Short enough to need no heap in any string implementation: the name lives through the load,
+// across the machine time its rewind takes.
+constexpr const char* kModuleName = "m.hsc";
 constexpr std::uint32_t kConventionalMemoryEnd = 0xA0000;
 
 // The code at the kit's entry: it also tells which kit sits there.
@@ -32,7 +34,12 @@ std::string Hex4(unsigned value) {
 
 }  // namespace
 
-HscPlayerKit::HscPlayerKit(Machine& machine) : machine_(machine), output_(machine) {
+HscPlayerKit::HscPlayerKit(Machine& machine)
+    : machine_(machine),
+      output_(machine),
+      player_(std::make_unique<KitPlayer>(&output_)),
+      loading_(std::make_unique<KitPlayer>(&output_)),
+      module_(kHscMaxModuleBytes) {
   InterruptController& interrupts = machine_.interrupts();
   interrupts.RegisterCode(kPlayerKitEntry, KitEntry{this});
   interrupts.RegisterCode(kPlayerKitTickHandler, [this](Registers& registers) { Tick(registers); });
@@ -92,7 +99,7 @@ void HscPlayerKit::Start(Registers& registers) {
     Refuse(registers, "no module fits at " + Hex4(registers.es) + ":" + Hex4(registers.si));
     return;
   }
-  std::vector<std::uint8_t> module(size);
+  const std::span<std::uint8_t> module(module_.data(), size);
   for (std::size_t i = 0; i < size; ++i)
     module[i] = machine_.memory().Read(static_cast<std::uint32_t>(start + i));
   if (const std::optional<std::string> unsafe = FindUnsafePlay(module)) {
@@ -101,12 +108,13 @@ void HscPlayerKit::Start(Registers& registers) {
   }
 
   // Loading rewinds the player, which resets the chip and sets up the channels.
-  auto player = std::make_unique<ChscPlayer>(&output_);
-  if (!player->load("module.hsc", MemoryFileProvider(std::move(module)))) {
+  if (!loading_->load(kModuleName, MemoryFileProvider(module))) {
     Refuse(registers, "the module was not accepted");
     return;
   }
-  player_ = std::move(player);
+  // Both players write to output_: the copy keeps the chip it names.
+  *player_ = *loading_;
+  has_song_ = true;
   pass_tick_on_ = registers.bh() != 0;
   previous_tick_vector_ = machine_.GetVector(kUserTickVector);
   machine_.SetVector(kUserTickVector, kPlayerKitTickHandler);
@@ -169,12 +177,23 @@ bool HscPlayerKit::CardAnswersAt(std::uint16_t port) {
   return (idle & 0xE0) == 0x00 && (expired & 0xE0) == 0xC0;
 }
 
+void HscPlayerKit::SerializeState(StateSerializer& state) {
+  state(output_);
+  state(*player_);
+  state(*loading_);
+  state(has_song_);
+  state(playing_);
+  state(pass_tick_on_);
+  state(previous_tick_vector_);
+  state(ticks_played_);
+}
+
 int HscPlayerKit::order_position() const {
-  return player_ ? static_cast<int>(player_->getorder()) : 0;
+  return has_song_ ? static_cast<int>(player_->getorder()) : 0;
 }
 
 int HscPlayerKit::row() const {
-  return player_ ? static_cast<int>(player_->getrow()) : 0;
+  return has_song_ ? static_cast<int>(player_->getrow()) : 0;
 }
 
 }  // namespace pc

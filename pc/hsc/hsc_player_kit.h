@@ -13,16 +13,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "pc/core/devices.h"
 #include "pc/core/registers.h"
 #include "pc/hsc/port_opl.h"
 #include "pc/program_interface/player_kit.h"
 
-class ChscPlayer;
-
 namespace pc {
 
+class KitPlayer;
 class Machine;
 
 // Beside the kit's entry (kPlayerKitEntry) in the program's code area.
@@ -51,6 +51,8 @@ class HscPlayerKit : public Component {
   int order_position() const;
   int row() const;
 
+  void SerializeState(StateSerializer& state) override;
+
  private:
   void Start(Registers& registers);
   void Stop();
@@ -61,7 +63,13 @@ class HscPlayerKit : public Component {
 
   Machine& machine_;
   PortOpl output_;
-  std::unique_ptr<ChscPlayer> player_;
+  // Fixed for the kit's life, since a start passes machine time inside the player (its rewind
+  // writes the chip), where a checkpoint may fall: the player that plays, the one a start loads
+  // before it is accepted, and the module's copy they load from.
+  std::unique_ptr<KitPlayer> player_;
+  std::unique_ptr<KitPlayer> loading_;
+  std::vector<std::uint8_t> module_;
+  bool has_song_ = false;  // whether player_ holds an accepted song
   bool playing_ = false;
   bool pass_tick_on_ = false;
   FarPointer previous_tick_vector_;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "pc/core/machine_state.h"
+
 namespace pc {
 
 class Machine;
@@ -29,6 +31,11 @@ class PortOpl : public Copl {
   void init() override;
 
   std::uint8_t ReadStatus();
+
+  void SerializeState(StateSerializer& state) {
+    state(base_port_);
+    state(currChip);
+  }
 
  private:
   Machine& machine_;

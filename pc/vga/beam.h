@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/core/machine_state.h"
 #include "pc/core/time.h"
 #include "pc/vga/display_timing.h"
 
@@ -38,6 +39,23 @@ class Beam {
   // When the bits last returned by InputStatus next change.
   Picoseconds status_until_ps() const { return status_until_ps_; }
   // When the vertical retrace bit last returned by InputStatus next changes, or the frame ends.
+  void SerializeState(StateSerializer& state) {
+    state(timing_);
+    state(started_);
+    state(epoch_ps_);
+    state(first_line_);
+    state(frame_origin_ps_);
+    state(frame_remainder_);
+    state(line_step_);
+    state(display_step_);
+    state(lines_per_ps_);
+    state(line_start_ps_);
+    state(line_remainder_);
+    state(status_from_ps_);
+    state(status_until_ps_);
+    state(status_);
+    state(status_line_);
+  }
   Picoseconds retrace_bit_until_ps() const {
     const int frame_end = timing_.lines_per_frame;
     const int start = std::min(timing_.vertical_retrace_start, frame_end);

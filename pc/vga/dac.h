@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/core/machine_state.h"
+
 namespace pc {
 
 class Dac {
@@ -48,6 +50,20 @@ class Dac {
   int read_component() const { return read_component_; }
   int write_component() const { return write_component_; }
   bool state_read() const { return state_read_; }
+
+  void SerializeState(StateSerializer& state) {
+    state(entries_);
+    state(rgb_);
+    state(generation_);
+    state(pel_mask_);
+    state(read_index_);
+    state(write_index_);
+    state(read_component_);
+    state(write_component_);
+    state(pending_);
+    state(state_read_);
+    if (state.loading()) masked_stale_ = true;  // the masked pixels follow from the rest
+  }
 
   // 6-bit component to 8 bits, rounded: 0 -> 0, 63 -> 255.
   static constexpr std::uint8_t Expand(std::uint8_t component) {

@@ -28,6 +28,9 @@ class FontRows {
   // so that equal generations of one map mean equal patterns. (It would wrap only after 2^32
   // changes, and a key lives for two frames.)
   std::uint32_t generation() const { return generation_; }
+  // Forgets the rows, so that the next Update builds them (after a checkpoint is loaded, when
+  // the memory's counts may have gone back). Keys made before are forgotten too.
+  void MarkEmpty() { built_ = false; }
 
  private:
   void Refresh(const PlanarMemory& memory, std::uint32_t map_offset);

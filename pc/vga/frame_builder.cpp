@@ -27,6 +27,35 @@ void FrameBuilder::BeginFrame(int width, int height) {
   buffer.rows_by_identity.assign(std::bit_ceil(2 * static_cast<std::size_t>(height) + 1), 0);
 }
 
+void FrameBuilder::SerializeState(StateSerializer& state, int rows_drawn) {
+  Buffer& buffer = frames_[drawing_];
+  int width = buffer.frame.width;
+  int height = buffer.frame.height;
+  state(width);
+  state(height);
+  if (state.loading()) {
+    // Only the frame being drawn takes another size, as a frame's start would make it: the
+    // last frame, which a host may still hold, keeps its buffers.
+    if (width < 0 || height < 0 || static_cast<std::size_t>(width) * height > 4096 * 4096)
+      StateSerializer::Fail("a frame of an impossible size");
+    BeginFrame(width, height);
+    MarkEmpty(frames_[0]);
+    MarkEmpty(frames_[1]);
+  }
+  const std::size_t rows = static_cast<std::size_t>(std::clamp(rows_drawn, 0, height));
+  state.Bytes(buffer.frame.pixels.data(),
+              rows * static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+}
+
+void FrameBuilder::MarkEmpty(Buffer& buffer) {
+  std::fill(buffer.key_lengths.begin(), buffer.key_lengths.end(), 0u);
+  std::fill(buffer.colour_fingerprints.begin(), buffer.colour_fingerprints.end(), 0u);
+  buffer.rows_indexed = false;
+  buffer.newest_registers = 0;
+  buffer.newest_palette = 0;
+  buffer.newest_memory = 0;
+}
+
 std::size_t FrameBuilder::Slot(const Buffer& buffer, const LineIdentity& line) {
   const ScanLinePosition& position = line.position;
   std::uint64_t hash =

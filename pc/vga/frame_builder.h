@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "pc/core/machine_state.h"
 #include "pc/core/observer.h"
 #include "pc/vga/line_renderer.h"
 
@@ -37,6 +38,12 @@ class FrameBuilder {
   // Empty until the first frame is finished.
   const Frame& last_frame() const { return frames_[1 - drawing_].frame; }
 
+  // The frame being drawn, its size and first `rows_drawn` rows of pixels: what a load in the
+  // middle of a frame needs to finish it. The rest is a cache of what was drawn, and a load marks
+  // it empty, so that the next frame is drawn whole and every row of it counts as changed. The
+  // last frame is not saved: a host waits for the next frame after a load.
+  void SerializeState(StateSerializer& state, int rows_drawn);
+
  private:
   struct Buffer {
     Frame frame;
@@ -59,6 +66,7 @@ class FrameBuilder {
     std::uint64_t newest_memory = 0;
   };
   void CopyRow(const Buffer& from, int from_y, Buffer& to, int to_y);
+  static void MarkEmpty(Buffer& buffer);
   static void SetIdentity(Buffer& buffer, int y, const LineIdentity& line);
   static std::size_t Slot(const Buffer& buffer, const LineIdentity& line);
   static void IndexRows(Buffer& buffer);

@@ -63,6 +63,17 @@ class LineRenderer {
                             const LineIdentity& line);
   // A hash of a text or 16-colour key's colours; 0 for a key that no other palette keeps.
   std::uint64_t ColoursFingerprint(const std::uint8_t* key) const;
+  // Forgets what it remembers of lines fetched before (the fonts' rows, the 16 colours, the last
+  // run of cells): they follow from the registers, palette and memory, whose versions go back
+  // when a checkpoint is loaded.
+  void MarkEmpty() {
+    font_map_a_.MarkEmpty();
+    font_map_b_.MarkEmpty();
+    colours16_valid_ = false;
+    indexes16_valid_ = false;
+    text_cell_colours_mask_ = 0;
+    text_cell_run_.valid = false;
+  }
 
  private:
   std::size_t FetchBlank(std::uint32_t colour, std::uint8_t* key) const;

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <span>
 
+#include "pc/core/machine_state.h"
 #include "pc/vga/vga_registers.h"
 
 namespace pc {
@@ -114,6 +115,14 @@ class PlanarMemory {
   }
   // Planes 0 to 3, one after the other.
   void CopyPlanes(std::span<std::uint8_t, kPlaneSize * kPlaneCount> out) const;
+
+  // The cells, latches and write stamps; the view is Configure's to set again.
+  void SerializeState(StateSerializer& state) {
+    state.Bytes(cells_.data(), sizeof cells_);
+    state(latches_);
+    state(write_count_);
+    state(page_stamps_);
+  }
 
  private:
   struct PlaneAddress {

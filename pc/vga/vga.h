@@ -42,7 +42,7 @@ class Machine;
 // Its definition is spread over three files:
 //   vga.cpp        the beam's frame: events, drawing lines, finishing frames; memory stores
 //   vga_ports.cpp  the ports: index/data pairs, attribute flip-flop, CRTC protection, status
-//   vga_state.cpp  the state for dumps: plane bytes and registers as JSON
+//   vga_state.cpp  the state for checkpoints, and for dumps: plane bytes and registers as JSON
 class Vga : public Component,
             public PortDevice,
             public TimedDevice,
@@ -95,6 +95,8 @@ class Vga : public Component,
   // For dumps: the 262,144 bytes of planes 0 to 3, and the registers as a JSON object.
   std::vector<std::uint8_t> PlaneBytes() const override;
   std::string RegistersJson() const override;
+
+  void SerializeState(StateSerializer& state) override;
 
  private:
   // Runs the beam's events that fell due up to the machine's present.

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The VGA's state for dumps: the four planes and the registers as a JSON object.
+// The VGA's state: its part of a checkpoint, and for dumps the four planes and the registers as a
+// JSON object.
 #include <span>
 #include <string>
 
+#include "pc/core/machine_state.h"
 #include "pc/vga/vga.h"
 
 namespace pc {
@@ -19,6 +21,40 @@ std::string JsonArray(const std::array<std::uint8_t, N>& values) {
 }
 
 }  // namespace
+
+void Vga::SerializeState(StateSerializer& state) {
+  state(registers_);
+  state(dac_);
+  state(beam_);
+  state(next_line_);
+  state(next_event_ps_);
+  state(lines_drawn_);
+  state(next_line_start_ps_);
+  state(frame_finished_);
+  state(frames_started_);
+  state(display_registers_version_);
+  state(frames_finished_);
+  state(start_address_latch_);
+  state(preset_row_scan_);
+  state(byte_panning_);
+  state(line_compare_);
+  state(pixel_panning_);
+  state(row_start_);
+  state(row_scan_);
+  state(repeat_scan_line_);
+  // A finished frame's rows are the last frame's, which is not saved.
+  frame_builder_.SerializeState(state, frame_finished_ ? 0 : lines_drawn_);
+  state.AlignToPage();
+  state(planes_);
+  if (state.loading()) {
+    // What follows from the rest: the planes' view, the fast path's record, and the caches of
+    // lines drawn, whose versions have gone back.
+    last_cell_run_ = {};
+    renderer_.MarkEmpty();
+    ConfigureMemory();
+    if (direct_stores_ != nullptr) direct_stores_->until_ps = next_line_start_ps_;
+  }
+}
 
 std::vector<std::uint8_t> Vga::PlaneBytes() const {
   std::vector<std::uint8_t> bytes(PlanarMemory::kPlaneSize * PlanarMemory::kPlaneCount);

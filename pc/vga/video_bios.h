@@ -45,6 +45,9 @@ class VideoBios : public Component {
   // Registers int 10h and leaves the power-on screen.
   VideoBios(Machine& machine, Vga& vga);
 
+  // All it keeps is in the BIOS data area and the chip.
+  void SerializeState(StateSerializer& /*state*/) override {}
+
  private:
   void Service(Registers& registers);
   bool SetMode(std::uint8_t mode_and_flag);

@@ -366,6 +366,62 @@ INSTANTIATE_TEST_SUITE_P(Presenters, WindowSizeTest,
                                                                       : "Renderer");
                          });
 
+// Where the session gives no runtime folder (ssh, su, CI), the sound library makes one in the
+// temporary directory and links it from the user's configuration unless the window gives it one
+// of its own; that one goes with the window however it ends.
+struct RuntimeCase {
+  const char* name;
+  enum class How { kClose, kSignal, kConnectionCut } how;
+  int status;
+};
+
+class WindowRuntimeFolderTest : public WindowEndToEndTest,
+                                public ::testing::WithParamInterface<RuntimeCase> {};
+
+TEST_P(WindowRuntimeFolderTest, LeavesNothingOfTheSoundLibraryBehind) {
+  const RuntimeCase& end = GetParam();
+  const fs::path home = scratch_.path() / "home";
+  const fs::path temporary = scratch_.path() / "tmp";
+  fs::create_directories(home);
+  fs::create_directories(temporary);
+  ChildProcess window(
+      {"/usr/bin/env", "-u", "XDG_RUNTIME_DIR", "-u", "PULSE_RUNTIME_PATH", "HOME=" + home.string(),
+       "TMPDIR=" + temporary.string(), VORNASK_WINDOW_BINARY},
+      run_directory_.path(),
+      {"DISPLAY=" + xvfb_->display(), "SDL_AUDIODRIVER=pulseaudio", SanitizerOptions()});
+  const std::string window_id = WaitForWindow();
+  ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window.Stderr();
+  std::this_thread::sleep_for(milliseconds(500));  // the sound device tried by now
+  std::vector<std::string> made;
+  for (const auto& entry : fs::directory_iterator(temporary))
+    made.push_back(entry.path().filename().string());
+  ASSERT_EQ(made.size(), 1u) << "one folder of the window's own, not " << made.size();
+  EXPECT_TRUE(made[0].starts_with("vornask-runtime-")) << made[0];
+  EXPECT_EQ(fs::status(temporary / made[0]).permissions(), fs::perms::owner_all);
+  switch (end.how) {
+    case RuntimeCase::How::kClose:
+      ASSERT_TRUE(testing_support::RequestWindowClose(xvfb_->display(), std::stoul(window_id)));
+      break;
+    case RuntimeCase::How::kSignal:
+      window.Signal(SIGTERM);
+      break;
+    case RuntimeCase::How::kConnectionCut:
+      Output("xdotool windowkill " + window_id);
+      break;
+  }
+  EXPECT_EQ(window.WaitFor(milliseconds(20'000)), end.status) << window.Stderr();
+  EXPECT_TRUE(fs::is_empty(temporary))
+      << "left in TMPDIR: " << fs::directory_iterator(temporary)->path();
+  EXPECT_FALSE(fs::exists(home / ".config" / "pulse")) << "libpulse wrote into the home folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WindowRuntimeFolderTest,
+    ::testing::Values(RuntimeCase{"Close", RuntimeCase::How::kClose, 0},
+                      RuntimeCase{"Terminate", RuntimeCase::How::kSignal, 143},
+                      RuntimeCase{"ConnectionCut", RuntimeCase::How::kConnectionCut, 1}),
+    [](const ::testing::TestParamInfo<RuntimeCase>& end) { return std::string(end.param.name); });
+
 struct EndCase {
   const char* name;
   bool paused_first;
