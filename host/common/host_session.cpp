@@ -57,9 +57,7 @@ void HostSession::Begin(pc::Machine::ProgramEntry entry) {
   entry_ = entry;
   result_ = {};
   finished_ = false;
-#ifndef VORNASK_NO_PROGRAM_FIBER
   fiber_ = std::make_unique<ProgramFiber>(&FiberBody, this, kFiberStackSize);
-#endif
 }
 
 pc::RunResult HostSession::Run(pc::Machine::ProgramEntry entry) {
@@ -70,12 +68,7 @@ pc::RunResult HostSession::Run(pc::Machine::ProgramEntry entry) {
 }
 
 bool HostSession::Resume() {
-  if (!fiber_) {
-    // A build without a fiber: the whole run at once, on this stack.
-    if (!finished_) FiberBody(this);
-    finished_ = true;
-    return true;
-  }
+  if (!fiber_) return true;  // nothing begun
   for (;;) {
     if (pending_move_) {
       const Move move = *pending_move_;

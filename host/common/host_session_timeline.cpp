@@ -73,10 +73,8 @@ const char* RunPartName(RunPart part) {
 }
 
 void HostSession::EnableTimeline(std::vector<std::span<std::byte>> program_globals) {
-#ifndef VORNASK_NO_PROGRAM_FIBER  // else nothing could save the program's stack
   timeline_ = true;
   program_globals_ = std::move(program_globals);
-#endif
 }
 
 void HostSession::ResetRun() {

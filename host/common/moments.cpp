@@ -78,32 +78,33 @@ std::optional<pc::Picoseconds> ParsePlainDecimal(std::string_view text) {
   return seconds * pc::kPicosecondsPerSecond + fraction_ps;
 }
 
+std::nullopt_t PastTheLongest(std::string_view text, std::string* error) {
+  if (error) *error = "'" + std::string(text) + "' is past the longest time, 9000000 s (104 days)";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<pc::Picoseconds> ParseSeconds(std::string_view text, bool allow_zero,
                                             std::string* error) {
   constexpr auto kLongestPs =
       static_cast<pc::Picoseconds>(kLongestSeconds) * pc::kPicosecondsPerSecond;
-  if (const std::optional<pc::Picoseconds> exact = ParsePlainDecimal(text);
-      exact && *exact <= kLongestPs) {
+  if (const std::optional<pc::Picoseconds> exact = ParsePlainDecimal(text)) {
+    if (*exact > kLongestPs) return PastTheLongest(text, error);
     if (*exact == 0 && !allow_zero) {
       if (error) *error = "'" + std::string(text) + "' is not a time after 0";
       return std::nullopt;
     }
     return exact;
   }
-  // Signs, exponents and what is past the longest time take the general way.
+  // Signs, exponents and integers of more digits than the longest time's take the general way.
   const std::optional<double> parsed = ParseDecimal(text);
   const double seconds = parsed.value_or(0);
   if (!parsed || !std::isfinite(seconds)) {
     if (error) *error = "'" + std::string(text) + "' is not a number of seconds";
     return std::nullopt;
   }
-  if (seconds > kLongestSeconds) {
-    if (error)
-      *error = "'" + std::string(text) + "' is past the longest time, 9000000 s (104 days)";
-    return std::nullopt;
-  }
+  if (seconds > kLongestSeconds) return PastTheLongest(text, error);
   const auto time_ps = static_cast<pc::Picoseconds>(std::llround(seconds * 1e12));
   if (time_ps < 0 || (time_ps == 0 && !allow_zero)) {
     if (error) *error = "'" + std::string(text) + "' is not a time after 0";

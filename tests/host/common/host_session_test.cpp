@@ -168,6 +168,37 @@ TEST_F(HostSessionTest, AStopRequestOrASignalEndsTheRunAtTheNextStep) {
   EXPECT_LE(session_.machine()->now_ps(), pc::Milliseconds(40));
 }
 
+TEST_F(HostSessionTest, AHostsKeysReachTheMachineAtTheNextWholeMillisecondAndAreLogged) {
+  std::string error;
+  // The script's own keys of the host go in through the same way, at their times exactly.
+  const auto keys = host::ParseKeyScript("0.0125:+b,0.0305:-b", &error);
+  ASSERT_TRUE(keys) << error;
+  StartMachine(*keys);
+  session_.step_interval = pc::Microseconds(500);
+  std::string moment_keys;
+  std::string moment_time;
+  session_.on_step = [&](TestSession& session, pc::Picoseconds now_ps) {
+    if (now_ps == pc::Microseconds(20'000)) session.Key(kA, true, false);  // on a millisecond
+    if (now_ps == pc::Microseconds(22'500)) session.Key(kA, false, false);
+    if (now_ps == pc::Microseconds(22'500)) session.Key(kA, false, false);  // never down again
+    if (now_ps == pc::Microseconds(35'500)) {
+      moment_keys = session.MomentKeys();
+      moment_time = session.MomentTime();
+    }
+  };
+  RunFor(pc::Milliseconds(40));
+  EXPECT_EQ(sent_, (std::vector<Sent>{{pc::Microseconds(12'500), {0x30}},
+                                      {pc::Milliseconds(21), {0x1E}},
+                                      {pc::Milliseconds(23), {0x9E}},
+                                      {pc::Microseconds(30'500), {0xB0}}}));
+  EXPECT_EQ(session_.key_log(),
+            (std::vector<host::LoggedKey>{{pc::Milliseconds(21), kA, true, false},
+                                          {pc::Milliseconds(23), kA, false, false}}));
+  // Scripted items as typed, then the host's keys as the script's own syntax.
+  EXPECT_EQ(moment_keys, "0.0125:+b,0.0305:-b,0.021:+a,0.023:-a");
+  EXPECT_EQ(moment_time, "0.0355");
+}
+
 TEST_F(HostSessionTest, TheNewestFrameStaysAfterTheRunWithItsPalette) {
   StartMachine();
   EXPECT_EQ(session_.newest_frame(), nullptr);

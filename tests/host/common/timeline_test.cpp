@@ -20,7 +20,6 @@
 namespace {
 
 using pc::Milliseconds;
-constexpr pc::Picoseconds kSecond = pc::kPicosecondsPerSecond;
 constexpr int kSpace = 0x2C;
 
 pc::Picoseconds At(double seconds) {
