@@ -64,6 +64,8 @@ std::optional<pc::Picoseconds> ParsePlainDecimal(std::string_view text) {
     return std::nullopt;
   pc::Picoseconds seconds = 0;
   for (const char digit : integer) seconds = seconds * 10 + (digit - '0');
+  // Past the longest time in whole seconds: refused before the picoseconds could overflow.
+  if (seconds > static_cast<pc::Picoseconds>(kLongestSeconds)) return std::nullopt;
   pc::Picoseconds fraction_ps = 0;
   pc::Picoseconds place_ps = pc::kPicosecondsPerSecond;
   for (std::size_t at = integer_end + 1; at < fraction_end; ++at) {

@@ -27,6 +27,7 @@ TEST(Moments, SecondsAreReadAsDecimalNumbers) {
       {"-0", 0},
       {"9000000", pc::kPicosecondsPerSecond * 9'000'000},
       {"9000001", std::nullopt},  // past the longest time
+      {"9300000", std::nullopt},  // so far past it that its picoseconds would overflow
       {"-1", std::nullopt},
       {"+1", std::nullopt},
       {" 1", std::nullopt},
