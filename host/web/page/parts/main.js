@@ -23,7 +23,16 @@ connectControls({ view, runs, sound, machine, settings });
 connectKeyboard({ view, runs, machine });
 connectTouch({ view, runs, machine });
 connectNfoInput({ view, runs });
-window.vornask = makeTestInterface({ runs, machine });
+const seekBar = new SeekBar({ view, machine, runs });
+seekBar.connect();
+connectMomentButtons({ view, runs, machine, seekBar });
+machine.wakeRun = () => presenter.wake();
+runs.onState = (state) => {
+  enableMomentButtons(view, { active: state === 'running' || state === 'paused',
+                              paused: state === 'paused' });
+  seekBar.update();
+};
+window.vornask = makeTestInterface({ runs, machine, seekBar });
 
 // What the machine calls on the page.
 runs.load({
@@ -31,6 +40,8 @@ runs.load({
   anchorClock: (seconds) => clock.anchor(seconds),
   wait: (seconds) => presenter.wait(seconds),
   pictureChanged: () => presenter.pictureChanged(),
+  moveDone: () => seekBar.moveDone(),
+  restartSound: () => sound.reset(),
   present: (...args) => presenter.present(...args),
   handSamples: (pointer, count, first) => sound.hand(machine.heap16, pointer, count, first),
 });

@@ -14,6 +14,10 @@ function findPageView(document) {
     volume: element('volume'), screenshot: element('screenshot'),
     fullscreen: element('fullscreen'), nfoFile: element('nfo-file'), nfoName: element('nfo-name'),
     builtInNfo: element('built-in-nfo'), message: element('message'),
+    timeline: element('timeline'), seekBar: element('seek-bar'), seekTime: element('seek-time'),
+    seekParts: element('seek-parts'), backSeconds: element('back-seconds'),
+    frameBack: element('frame-back'), rewind: element('rewind'), frameOn: element('frame-on'),
+    onSeconds: element('on-seconds'), linkMoment: element('link-moment'),
     say(text) { this.message.textContent = text; },
   };
 }

@@ -22,6 +22,8 @@ class Runs {
     this.nfo = null;  // the user's own file: {name, bytes}
     this.startClicked = false;
     this.loaded = null;  // the machine's loading, once begun
+    this.runCount = 0;
+    this.onState = () => {};  // told of each state the page goes into
   }
 
   // Loads the machine; the start button works from now on.
@@ -48,6 +50,7 @@ class Runs {
   setState(state) {
     this.state = state;
     this.view.body.dataset.state = state;
+    this.onState(state);
   }
 
   // Lays out the program's folder: the user's NFO, the built-in one, or none.
@@ -68,10 +71,16 @@ class Runs {
     view.startPanel.hidden = true;
     view.canvas.tabIndex = 0;  // out of the tab order while the start screen shows: Start comes first
     this.prepareFolder();
+    // The first run opens at at= paused, on the frame of that moment; a restart is from power-on.
+    const at = this.runCount++ === 0 ? (options.at ?? null) : null;
+    if (at !== null) {
+      this.userPaused = true;
+      this.setPaused(true);
+    }
     this.setState(this.clock.paused ? 'paused' : 'running');
     for (const button of [view.pause, view.restart, view.screenshot]) button.disabled = false;
     view.mute.disabled = options.fast || this.sound.send === null;
-    const code = await this.machine.run({ keys: options.keys, stop: options.stop,
+    const code = await this.machine.run({ keys: options.keys, stop: options.stop, at,
                                           fast: options.fast, width: this.canvasSize.width,
                                           height: this.canvasSize.height });
     this.active = false;
@@ -100,7 +109,7 @@ class Runs {
     } else {
       this.setState('failed');
       view.say(code === PAGE_RUN_BAD_KEYS ? `keys=${options.keys}: ${message}`
-        : code === PAGE_RUN_BAD_STOP ? message
+        : code === PAGE_RUN_BAD_STOP || code === PAGE_RUN_BAD_AT ? message
           : code === PAGE_RUN_CRASHED ? `The intro crashed the machine: ${message}`
             : `The run failed (${code}).`);
     }

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The buttons beside the seek bar: a frame and 5 s back and on while paused, Rewind to hold (the
+// run backwards, silent, until let go), and the link to this moment, copied for the viewer.
+
+const STEP_BUTTON_SECONDS = 5;
+
+// Copies `text`; where the browser refuses, the page shows it to be copied by hand.
+async function copyText(text, view, what) {
+  try {
+    await navigator.clipboard.writeText(text);
+    view.say(`${what} copied: ${text}`);
+  } catch (error) {
+    view.say(`${what} (copy it from here): ${text}`);
+  }
+}
+
+function connectMomentButtons({ view, runs, machine, seekBar }) {
+  const stepSeconds = (seconds) => {
+    const timeline = machine.timeline();
+    if (timeline) seekBar.seekTo(Math.max(0, timeline.now + seconds)).catch(() => {});
+  };
+  view.backSeconds.addEventListener('click', () => stepSeconds(-STEP_BUTTON_SECONDS));
+  view.onSeconds.addEventListener('click', () => stepSeconds(STEP_BUTTON_SECONDS));
+  view.frameBack.addEventListener('click', () => seekBar.stepFrame(false).catch(() => {}));
+  view.frameOn.addEventListener('click', () => seekBar.stepFrame(true).catch(() => {}));
+
+  // Held by a pointer (a finger's press, a mouse's) or by Space or Enter.
+  const rewind = view.rewind;
+  let held = false;
+  const hold = (down) => {
+    if (down === held || (down && !runs.active)) return;
+    held = down;
+    rewind.setAttribute('aria-pressed', String(down));
+    machine.rewind(down);
+  };
+  rewind.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    rewind.setPointerCapture?.(event.pointerId);
+    hold(true);
+  });
+  for (const type of ['pointerup', 'pointercancel', 'lostpointercapture', 'blur'])
+    rewind.addEventListener(type, () => hold(false));
+  rewind.addEventListener('keydown', (event) => {
+    if (event.key !== ' ' && event.key !== 'Enter') return;
+    event.preventDefault();
+    if (!event.repeat) hold(true);
+  });
+  rewind.addEventListener('keyup', (event) => {
+    if (event.key === ' ' || event.key === 'Enter') hold(false);
+  });
+  rewind.addEventListener('contextmenu', (event) => event.preventDefault());  // a long press
+
+  view.linkMoment.addEventListener('click', () => {
+    const link = seekBar.link();
+    if (link) copyText(link, view, 'Link to this moment');
+  });
+}
+
+// The buttons that work in the state the run is in: steps while paused, the rest while it runs.
+function enableMomentButtons(view, { active, paused }) {
+  for (const button of [view.backSeconds, view.frameBack, view.frameOn, view.onSeconds])
+    button.disabled = !(active && paused);
+  view.rewind.disabled = !active;
+  view.linkMoment.disabled = !active;
+  view.seekBar.disabled = !active;
+}
