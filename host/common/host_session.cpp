@@ -61,6 +61,16 @@ void HostSession::Begin(pc::Machine::ProgramEntry entry) {
 }
 
 pc::RunResult HostSession::Run(pc::Machine::ProgramEntry entry) {
+#ifdef __EMSCRIPTEN__
+  // A fiber's turn in WebAssembly unwinds the page's whole stack, main's too: a page that runs
+  // without the timeline keeps the run on its own stack; one with it takes turns with Resume.
+  if (!timeline_) {
+    entry_ = entry;
+    FiberBody(this);
+    finished_ = true;
+    return result_;
+  }
+#endif
   Begin(entry);
   while (!Resume()) {
   }
@@ -151,9 +161,13 @@ void HostSession::Key(int usage, bool pressed, bool repeat) {
   if (!machine_) return;
   // At the next whole millisecond after now, which the session's step reaches before a
   // checkpoint of that moment is taken.
-  const pc::Picoseconds due_ps = (machine_->now_ps() / kKeyGrain + 1) * kKeyGrain;
+  const pc::Picoseconds due_ps = NextKeyMoment();
   waiting_keys_.push_back({due_ps, usage, pressed, repeat});
   WakeAt(due_ps);
+}
+
+pc::Picoseconds HostSession::NextKeyMoment() const {
+  return (machine_->now_ps() / kKeyGrain + 1) * kKeyGrain;
 }
 
 bool HostSession::ApplyKey(int usage, bool pressed, bool repeat) {
@@ -174,6 +188,8 @@ void HostSession::ApplyDueKeys(pc::Picoseconds now_ps) {
     const LoggedKey& key = key_log_[replay_from_++];
     ApplyKey(key.usage, key.pressed, key.repeat);
   }
+  // The host's keys wait while a move runs the machine to its moment, and go on from there.
+  if (seeking_) return;
   std::size_t kept = 0;
   for (const LoggedKey& key : waiting_keys_) {
     if (key.time_ps > now_ps) {

@@ -76,7 +76,9 @@ class HostSession : public pc::MachineObserver, public pc::TimedDevice {
   pc::Machine& Start(const pc::MachineProfile& profile,
                      std::vector<ScriptedKey> scripted_keys = {});
   // Runs the program on the started machine, on its fiber, until it exits or is stopped,
-  // carrying out the moves (Seek, StepFrame, Rewind) the host asks for on the way.
+  // carrying out the moves (Seek, StepFrame, Rewind) the host asks for on the way. (In
+  // WebAssembly without the timeline, on the caller's stack: a fiber's turn there unwinds the
+  // page's whole stack, so a page with the timeline takes turns through Begin and Resume.)
   pc::RunResult Run(pc::Machine::ProgramEntry entry);
   // The same for a host whose own loop must get control back between turns (the page): Begin
   // sets the run up, and each Resume runs it until the host's Step has called RequestTurn (it
@@ -210,6 +212,8 @@ class HostSession : public pc::MachineObserver, public pc::TimedDevice {
   void ResetRun();
   void ScheduleScriptedKey(const ScriptedKey& key, pc::Picoseconds at_ps);
   void SendKey(int usage, bool pressed);
+  // The whole millisecond after now, when a host's key sent now reaches the machine.
+  pc::Picoseconds NextKeyMoment() const;
   // Sends a key as the PC's keyboard would; false when it sends nothing (see Key).
   bool ApplyKey(int usage, bool pressed, bool repeat);
   void ApplyDueKeys(pc::Picoseconds now_ps);

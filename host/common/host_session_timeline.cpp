@@ -135,7 +135,9 @@ pc::Picoseconds HostSession::NextDue(pc::Picoseconds now_ps) const {
   if (scripted_host_next_ < scripted_host_keys_.size())
     next_ps = std::min(next_ps, scripted_host_keys_[scripted_host_next_].at.time_ps);
   if (replay_from_ < key_log_.size()) next_ps = std::min(next_ps, key_log_[replay_from_].time_ps);
-  for (const LoggedKey& key : waiting_keys_) next_ps = std::min(next_ps, key.time_ps);
+  if (!seeking_) {
+    for (const LoggedKey& key : waiting_keys_) next_ps = std::min(next_ps, key.time_ps);
+  }
   return next_ps;
 }
 
@@ -200,7 +202,6 @@ void HostSession::RestoreCheckpoint(std::size_t index) {
   frame_times_.clear();
   frames_since_restore_ = 0;
   restored_ps_ = restored_ps;
-  waiting_keys_.clear();
   replay_from_ =
       static_cast<std::size_t>(std::upper_bound(key_log_.begin(), key_log_.end(), restored_ps,
                                                 [](pc::Picoseconds time, const LoggedKey& key) {
@@ -293,7 +294,6 @@ void HostSession::CarryOutMove(Move move) {
 }
 
 void HostSession::Branch(pc::Picoseconds time_ps) {
-  waiting_keys_.clear();
   const auto dropped =
       std::find_if(key_log_.begin(), key_log_.end(),
                    [time_ps](const LoggedKey& key) { return key.time_ps > time_ps; });
@@ -330,6 +330,9 @@ void HostSession::FinishMove() {
     std::reverse(rewind_pictures_.begin(), rewind_pictures_.end());
   move_.reset();
   seeking_ = false;
+  // Keys the host sent during the move reach the machine from its moment on.
+  const pc::Picoseconds key_due_ps = NextKeyMoment();
+  for (LoggedKey& key : waiting_keys_) key.time_ps = key_due_ps;
   picture_.MarkChanged();
   HandleSeekDone();
 }

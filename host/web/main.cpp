@@ -12,6 +12,7 @@
 
 #include "host/common/key_script.h"
 #include "host/common/moments.h"
+#include "host/common/shown_screenshot.h"
 #include "host/web/page_boundary.h"
 #include "host/web/web_session.h"
 #include "program/sequence/program.h"
@@ -31,11 +32,12 @@ std::vector<std::uint8_t> frame_rgba;
 int last_code = 0;
 std::string moment_text;
 
-// The query's `name`=SECONDS; nothing, with last_message saying why, when it is no such time.
-std::optional<pc::Picoseconds> ParseMomentOption(const char* name, const char* text) {
-  std::string error;
-  const auto time_ps = host::ParseSeconds(text, true, &error);
-  if (!time_ps) last_message = std::string(name) + "= takes a number of seconds: " + error;
+// The query's `name`=SECONDS (stop=, at=); nothing, with `error` saying why, when it is no such
+// time.
+std::optional<pc::Picoseconds> ParseMomentOption(const char* name, const char* text,
+                                                 std::string* error) {
+  const auto time_ps = host::ParseSeconds(text, true, error);
+  if (!time_ps) *error = std::string(name) + "= takes a number of seconds: " + *error;
   return time_ps;
 }
 
@@ -66,20 +68,16 @@ EMSCRIPTEN_KEEPALIVE int vornask_run(const char* keys, int has_stop, const char*
                                      int output_height) {
   web::SessionOptions options;
   options.fast = fast != 0;
-  std::string error;
-  const auto script = host::ParseKeyScript(keys, &error);
-  if (!script) {
-    last_message = error;
-    return last_code = kBadKeys;
-  }
+  const auto script = host::ParseKeyScript(keys, &last_message);
+  if (!script) return last_code = kBadKeys;
   options.keys = *script;
   if (has_stop != 0) {
-    const auto stop_ps = ParseMomentOption("stop", stop);
+    const auto stop_ps = ParseMomentOption("stop", stop, &last_message);
     if (!stop_ps) return last_code = kBadStop;
     options.stop_ps = *stop_ps;
   }
   if (has_at != 0) {
-    options.at_ps = ParseMomentOption("at", at);
+    options.at_ps = ParseMomentOption("at", at, &last_message);
     if (!options.at_ps) return last_code = kBadAt;
   }
   session = std::make_unique<web::WebSession>(std::move(options));
@@ -110,7 +108,7 @@ EMSCRIPTEN_KEEPALIVE void vornask_rewind(int held) {
   if (session) session->QueueRewind(held != 0);
 }
 
-// The timeline as the seek bar shows it, into `out` (8 doubles): the moment on display, the
+// The timeline as the seek bar shows it, into `out` (9 doubles): the moment on display, the
 // furthest moment reached, whether a move is under way, whether rewind plays, and the starts of
 // the run's five parts (-1 where not reached).
 EMSCRIPTEN_KEEPALIVE void vornask_timeline(double* out) {
@@ -132,6 +130,34 @@ EMSCRIPTEN_KEEPALIVE const char* vornask_moment_keys() {
 EMSCRIPTEN_KEEPALIVE const char* vornask_moment_time() {
   moment_text = host::FormatSeconds(session ? session->link_moment_ps() : 0);
   return moment_text.c_str();
+}
+
+// What the session's checkpoints take, in bytes.
+EMSCRIPTEN_KEEPALIVE double vornask_checkpoint_bytes() {
+  return session ? static_cast<double>(session->checkpoints().bytes()) : 0.0;
+}
+
+// Checks a key script and a stop or opening time as vornask_run takes them, for the page to say
+// what is wrong with its link when it loads: 0 when both are good, else the code vornask_run would
+// return, with vornask_message() saying why.
+EMSCRIPTEN_KEEPALIVE int vornask_check_keys(const char* keys) {
+  return host::ParseKeyScript(keys, &last_message) ? 0 : kBadKeys;
+}
+
+EMSCRIPTEN_KEEPALIVE int vornask_check_stop(const char* stop) {
+  return ParseMomentOption("stop", stop, &last_message) ? 0 : kBadStop;
+}
+
+EMSCRIPTEN_KEEPALIVE int vornask_check_at(const char* at) {
+  return ParseMomentOption("at", at, &last_message) ? 0 : kBadAt;
+}
+
+// The moment that names the frame on display, in whole milliseconds of machine time: the first
+// after its display ended, where the recorder's --shot shows this frame, as the window names its
+// screenshots. -1 before the first frame.
+EMSCRIPTEN_KEEPALIVE double vornask_frame_moment_ms() {
+  if (session == nullptr || session->shown_frame() == nullptr) return -1;
+  return static_cast<double>(session->link_moment_ps() / pc::kPicosecondsPerMillisecond);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vornask_message() {
@@ -172,11 +198,6 @@ EMSCRIPTEN_KEEPALIVE double vornask_frames_made() {
   return session ? static_cast<double>(session->frames_made()) : 0.0;
 }
 
-// What the session's checkpoints take, in bytes.
-EMSCRIPTEN_KEEPALIVE double vornask_checkpoint_bytes() {
-  return session ? static_cast<double>(session->checkpoints().bytes()) : 0.0;
-}
-
 EMSCRIPTEN_KEEPALIVE double vornask_pictures_shown() {
   return session ? static_cast<double>(session->pictures_shown()) : 0.0;
 }
@@ -199,16 +220,20 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* vornask_frame(int* size) {
   return frame_rgba.data();
 }
 
-// Writes the frame on display to web::kScreenshotPath as an indexed PNG; 0 with vornask_message()
-// set when it cannot. (No string argument: the page calls it while a run sleeps, when emscripten's
-// ccall would take it for the run's own asynchronous call.)
-EMSCRIPTEN_KEEPALIVE int vornask_screenshot() {
+// Writes the frame on display to web::kScreenshotPath: `raw`, the indexed PNG at the frame's own
+// dots; otherwise the picture as shown, 4:3. 0 with vornask_message() set when it cannot. (No
+// string argument: the page calls it while a run sleeps, when emscripten's ccall would take it
+// for the run's own asynchronous call.)
+EMSCRIPTEN_KEEPALIVE int vornask_screenshot(int raw) {
   std::string error;
-  if (!session) {
+  const pc::Frame* frame = session ? session->newest_frame() : nullptr;
+  if (frame == nullptr) {
     last_message = "there is no picture yet";
     return 0;
   }
-  if (!session->WriteScreenshot(web::kScreenshotPath, &error)) {
+  const bool written = raw != 0 ? session->WriteScreenshot(web::kScreenshotPath, &error)
+                                : host::WriteShownScreenshot(*frame, web::kScreenshotPath, &error);
+  if (!written) {
     last_message = error;
     return 0;
   }

@@ -48,10 +48,10 @@ TimelineView WebSession::timeline_view() const {
 pc::Picoseconds WebSession::link_moment_ps() const {
   const pc::Frame* frame = shown_frame();
   if (frame == nullptr) return now_ps();
-  // The next frame comes after now, so any moment from the shown frame's time to now shows it.
-  const pc::Picoseconds millisecond = pc::Milliseconds(1);
-  const pc::Picoseconds rounded_ps = (frame->time_ps + millisecond - 1) / millisecond * millisecond;
-  return rewind_shown_ ? rounded_ps : std::min(rounded_ps, now_ps());
+  // The first whole millisecond after the frame's display ended, where the recorder's --shot
+  // shows this frame, as the window names its screenshots.
+  const pc::Picoseconds millisecond = pc::kPicosecondsPerMillisecond;
+  return (frame->time_ps / millisecond + 1) * millisecond;
 }
 
 void WebSession::HandleFrame(const pc::Frame& /*frame*/, bool changed) {

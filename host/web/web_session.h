@@ -76,8 +76,7 @@ class WebSession : public host::HostSession {
   // The frame on display: the newest, or while rewinding the picture shown.
   const pc::Frame* shown_frame() const;
   TimelineView timeline_view() const;
-  // The moment on display as the page's link gives it: the shown frame's time, rounded up to a
-  // whole millisecond where that shows the same frame.
+  // The moment that names the frame on display, as the page's link and screenshots give it.
   pc::Picoseconds link_moment_ps() const;
 
   double machine_seconds() const;

@@ -64,6 +64,9 @@ void Machine::SerializeState(StateSerializer& state) {
   state(now_ps_);
   state(next_due_ps_);
   state(steady_read_);
+  // A checkpoint taken inside Run, loaded after Run has returned, puts the run back: stops must
+  // end it again.
+  state(running_);
   std::uint64_t timed_count = timed_.size();
   state(timed_count);
   if (timed_count != timed_.size()) StateSerializer::Fail("a checkpoint of another machine");

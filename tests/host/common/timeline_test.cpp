@@ -238,4 +238,33 @@ TEST_F(TimelineTest, AfterEveryMoveTheRunIsTheUninterruptedOneFromThereOn) {
   }
 }
 
+TEST_F(TimelineTest, ARunThatEndedRunsAgainAfterASeekBackAndStopsWhenAsked) {
+  // Without the NFO the greetings follow the intro: the whole run is some six seconds.
+  const std::filesystem::path empty = directory_ / "empty";
+  std::filesystem::create_directory(empty);
+  pc::MachineProfile profile;
+  profile.dos_directory = empty;
+  TimelineSession session;
+  session.EnableTimeline(ProgramStateBlocks());
+  session.Start(profile, Script("3:space,6:space"));
+  session.Begin(&ProgramEntry);
+  ASSERT_TRUE(session.Resume());
+  ASSERT_EQ(session.result().end, pc::RunResult::End::kExited);
+  const std::vector<host::RunPartStart> parts = session.parts();
+  ASSERT_EQ(parts.size(), 4u);  // credit, intro, greetings, end: no NFO
+  EXPECT_EQ(parts[2].part, host::RunPart::kGreetings);
+  EXPECT_EQ(parts[3].part, host::RunPart::kEnd);
+  EXPECT_GT(parts[3].start_ps, At(6));
+
+  session.Seek(At(4));
+  session.on_step = [](TimelineSession& self, pc::Picoseconds now_ps) {
+    if (now_ps >= At(4.5)) self.RequestStop("asked to");
+  };
+  EXPECT_TRUE(session.Resume());
+  EXPECT_EQ(session.result().end, pc::RunResult::End::kStopped);
+  EXPECT_EQ(session.result().message, "asked to");
+  EXPECT_LT(session.now_ps(), At(4.6));
+  EXPECT_EQ(session.parts(), parts);  // the same keys: the same run, its parts known
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The player's controls: start, run again, pause, restart, mute and volume (kept between
-// visits), screenshot, fullscreen for the whole player, and the built-in NFO back.
+// visits), screenshots (as shown, or at the PC's own dots), fullscreen for the whole player, and
+// the built-in NFO back.
 
 // The player goes fullscreen with its controls, so that they stay in reach.
 function toggleFullscreen(view) {
@@ -46,16 +47,19 @@ function connectControls({ view, runs, sound, machine, settings }) {
     settings.set({ volume: sound.volume });
   });
 
-  let screenshotCount = 0;
-  view.screenshot.addEventListener('click', () => {
-    const shot = machine.screenshot();
+  // Named with the moment of the frame, as the window names its screenshots: the recorder's
+  // --shot at that moment is the same picture.
+  const takeScreenshot = (raw) => {
+    const shot = machine.screenshot(raw);
     if (shot.error !== undefined) {
-      view.say(`No screenshot: ${shot.error}`);
+      view.say(`No screenshot: ${shot.error}.`);
       return;
     }
-    offerDownload(shot.bytes, `vornask-${String(++screenshotCount).padStart(4, '0')}.png`,
+    offerDownload(shot.bytes, `vornask-${machine.frameMoment()}-${raw ? 'indexed' : '960x720'}.png`,
                   'image/png');
-  });
+  };
+  view.screenshot.addEventListener('click', () => takeScreenshot(false));
+  view.rawScreenshot.addEventListener('click', () => takeScreenshot(true));
   view.fullscreen.addEventListener('click', () => toggleFullscreen(view));
   document.addEventListener('fullscreenchange', () => {
     view.fullscreen.textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';

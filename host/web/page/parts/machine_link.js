@@ -78,6 +78,15 @@ class MachineLink {
     return { keys, at: this.module.UTF8ToString(this.module._vornask_moment_time()) };
   }
 
+  // What is wrong with a key script or a stop time as a run would take them; null when nothing.
+  // Called before any run: a string argument would be taken for a sleeping run's own call.
+  checkKeys(keys) { return this.check('vornask_check_keys', keys); }
+  checkStop(stop) { return this.check('vornask_check_stop', stop); }
+  checkAt(at) { return this.check('vornask_check_at', at); }
+  check(entry, text) {
+    return this.module.ccall(entry, 'number', ['string'], [text]) === 0 ? null : this.message();
+  }
+
   message() { return this.module.UTF8ToString(this.module._vornask_message()); }
   stop() { if (this.module) this.module._vornask_stop(); }
   key(usage, pressed, repeat) {
@@ -94,6 +103,13 @@ class MachineLink {
   picturesShown() { return this.module ? this.module._vornask_pictures_shown() : 0; }
   checkpointBytes() { return this.module ? this.module._vornask_checkpoint_bytes() : 0; }
 
+  // The moment that names the frame on display, as the recorder writes moments: seconds with at
+  // most three decimals ("12.345", "12.5", "12"); null before the first frame.
+  frameMoment() {
+    const ms = this.module ? this.module._vornask_frame_moment_ms() : -1;
+    return ms < 0 ? null : (ms / 1000).toFixed(3).replace(/\.?0+$/, '');
+  }
+
   // {width, height, rgba} of the frame on display at its own dot size, null before the first.
   frame() {
     if (!this.module) return null;
@@ -104,11 +120,12 @@ class MachineLink {
     return { width, height, rgba: this.module.HEAPU8.slice(pointer, pointer + width * height * 4) };
   }
 
-  // The frame on display as an indexed PNG: {bytes}, or {error} saying why there is none.
-  screenshot() {
+  // The frame on display as a PNG: the picture as shown at 4:3, or `raw`, the indexed PNG at its
+  // own dots; {bytes}, or {error} saying why there is none.
+  screenshot(raw) {
     const path = PAGE_SCREENSHOT_PATH;
     // Called directly: ccall, while the run sleeps, would take the call for the run's own.
-    if (!this.module._vornask_screenshot()) return { error: this.message() };
+    if (!this.module._vornask_screenshot(raw ? 1 : 0)) return { error: this.message() };
     const bytes = this.module.FS.readFile(path);
     this.module.FS.unlink(path);
     return { bytes };

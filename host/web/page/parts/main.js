@@ -20,16 +20,18 @@ const runs = new Runs({ view, options, machine, sound, clock, canvasSize });
 
 canvasSize.observe();
 connectControls({ view, runs, sound, machine, settings });
-connectKeyboard({ view, runs, machine });
+connectKeyboard({ view, runs, machine, touchScreen: isTouchScreen() });
 connectTouch({ view, runs, machine });
 connectNfoInput({ view, runs });
-const seekBar = new SeekBar({ view, machine, runs });
+showVersion(view);
+const seekRow = buildSeekRow(view.seekRow);
+const seekBar = new SeekBar({ view, row: seekRow, machine, runs });
 seekBar.connect();
-connectMomentButtons({ view, runs, machine, seekBar });
+connectMomentButtons({ view, row: seekRow, runs, machine, seekBar });
 machine.wakeRun = () => presenter.wake();
 runs.onState = (state) => {
-  enableMomentButtons(view, { active: state === 'running' || state === 'paused',
-                              paused: state === 'paused' });
+  enableMomentButtons(seekRow, { active: state === 'running' || state === 'paused',
+                                 paused: state === 'paused' });
   seekBar.update();
 };
 window.vornask = makeTestInterface({ runs, machine, seekBar });

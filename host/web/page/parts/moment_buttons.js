@@ -14,18 +14,18 @@ async function copyText(text, view, what) {
   }
 }
 
-function connectMomentButtons({ view, runs, machine, seekBar }) {
+function connectMomentButtons({ view, row, runs, machine, seekBar }) {
   const stepSeconds = (seconds) => {
     const timeline = machine.timeline();
     if (timeline) seekBar.seekTo(Math.max(0, timeline.now + seconds)).catch(() => {});
   };
-  view.backSeconds.addEventListener('click', () => stepSeconds(-STEP_BUTTON_SECONDS));
-  view.onSeconds.addEventListener('click', () => stepSeconds(STEP_BUTTON_SECONDS));
-  view.frameBack.addEventListener('click', () => seekBar.stepFrame(false).catch(() => {}));
-  view.frameOn.addEventListener('click', () => seekBar.stepFrame(true).catch(() => {}));
+  row.backSeconds.addEventListener('click', () => stepSeconds(-STEP_BUTTON_SECONDS));
+  row.onSeconds.addEventListener('click', () => stepSeconds(STEP_BUTTON_SECONDS));
+  row.frameBack.addEventListener('click', () => seekBar.stepFrame(false).catch(() => {}));
+  row.frameOn.addEventListener('click', () => seekBar.stepFrame(true).catch(() => {}));
 
   // Held by a pointer (a finger's press, a mouse's) or by Space or Enter.
-  const rewind = view.rewind;
+  const rewind = row.rewind;
   let held = false;
   const hold = (down) => {
     if (down === held || (down && !runs.active)) return;
@@ -50,17 +50,17 @@ function connectMomentButtons({ view, runs, machine, seekBar }) {
   });
   rewind.addEventListener('contextmenu', (event) => event.preventDefault());  // a long press
 
-  view.linkMoment.addEventListener('click', () => {
+  row.linkMoment.addEventListener('click', () => {
     const link = seekBar.link();
     if (link) copyText(link, view, 'Link to this moment');
   });
 }
 
 // The buttons that work in the state the run is in: steps while paused, the rest while it runs.
-function enableMomentButtons(view, { active, paused }) {
-  for (const button of [view.backSeconds, view.frameBack, view.frameOn, view.onSeconds])
+function enableMomentButtons(row, { active, paused }) {
+  for (const button of [row.backSeconds, row.frameBack, row.frameOn, row.onSeconds])
     button.disabled = !(active && paused);
-  view.rewind.disabled = !active;
-  view.linkMoment.disabled = !active;
-  view.seekBar.disabled = !active;
+  row.rewind.disabled = !active;
+  row.linkMoment.disabled = !active;
+  row.seekBar.disabled = !active;
 }

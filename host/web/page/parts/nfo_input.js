@@ -1,8 +1,35 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The user's own NFO, picked with the file picker or dropped onto the page.
+// The user's own NFO, picked with the file picker or dropped onto the page. Any file is shown, as
+// a DOS viewer would show it; one that is empty or does not look like text gets a line saying so.
 
 // A larger file is no NFO; reading it whole would only exhaust the page's memory.
 const MAX_NFO_BYTES = 16 * 1024 * 1024;
+
+// A size as people read it: bytes below a KB, then KB and MB of 1024.
+function sizeInWords(bytes) {
+  if (bytes < 1024) return `${bytes} byte${bytes === 1 ? '' : 's'}`;
+  const [amount, unit] = bytes < 1024 * 1024 ? [bytes / 1024, 'KB'] : [bytes / 1024 / 1024, 'MB'];
+  return `${amount < 10 ? amount.toFixed(1).replace(/\.0$/, '') : Math.round(amount)} ${unit}`;
+}
+
+// Text in DOS's character set has no control characters but the line ends, tabs, form feeds, the
+// end-of-file mark and the escape of ANSI art; a program or an image has many.
+function looksLikeText(bytes) {
+  const sample = bytes.subarray(0, 4096);
+  let control = 0;
+  for (const byte of sample) {
+    if (byte < 0x20 && ![0x09, 0x0a, 0x0c, 0x0d, 0x1a, 0x1b].includes(byte)) ++control;
+  }
+  return control * 20 <= sample.length;  // up to 5 %, for the odd stray one
+}
+
+// The line said about a file's contents, after its name; empty for a plain NFO.
+function contentsNote(bytes) {
+  if (bytes.length === 0) return ': it is empty, so the NFO screen scrolls by blank';
+  if (!looksLikeText(bytes))
+    return ': it does not look like text; it is shown as its bytes are, as DOS would show it';
+  return '';
+}
 
 // An error's own words, without the full stop that the page's sentence adds.
 const reasonOf = (error) => String((error && error.message) || error || '').replace(/[.\s]+$/, '');
@@ -12,7 +39,8 @@ function connectNfoInput({ view, runs }) {
   async function takeFile(file, note = '') {
     if (!file) return;
     if (file.size > MAX_NFO_BYTES) {
-      view.say(`${file.name} is ${file.size} bytes, more than an NFO can be (${MAX_NFO_BYTES} at most).`);
+      view.say(`${file.name} is ${sizeInWords(file.size)}, more than an NFO can be ` +
+               `(${sizeInWords(MAX_NFO_BYTES)} at most).`);
       return;
     }
     let bytes;
@@ -23,7 +51,7 @@ function connectNfoInput({ view, runs }) {
       view.say(`${file.name || 'The file'} could not be read${reason ? `: ${reason}` : ''}.`);
       return;
     }
-    view.say(`Showing your ${file.name} as VORNASK.NFO${note}.`);
+    view.say(`Showing your ${file.name} as VORNASK.NFO${contentsNote(bytes)}${note}.`);
     await runs.takeNfo({ name: file.name, bytes });
   }
 

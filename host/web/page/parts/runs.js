@@ -1,9 +1,24 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The runs of the program: the first one from the start button, a restart at any moment, anew
-// for another NFO; the pauses, the user's and the hidden page's; the page's state, and what the
-// page says when a run ends.
+// for another NFO; the pauses, the user's and the hidden page's; the page's state, the controls
+// that state allows, the title, and what the page says when a run ends.
 
 const NFO_PATH = PAGE_DOS_FOLDER + '/VORNASK.NFO';
+
+// A press on the picture that begins this soon after the press on Start ended belongs to it: the
+// second tap of a double tap, or a press made in the same motion, is not a key for the PC.
+const START_PRESS_MS = 500;
+
+// Said when a key or a tap comes while the run is paused.
+const PAUSED_KEYS_TEXT = 'Paused: keys and taps do not go to the program until it goes on.';
+
+// Exit codes the program has, in words; 0 goes without a word.
+const EXIT_CODE_WORDS = { 255: 'it stopped with Ctrl-Break' };
+
+function exitCodeWords(code) {
+  if (code === 0) return '';
+  return EXIT_CODE_WORDS[code] || `it stopped with exit code ${code}`;
+}
 
 class Runs {
   constructor({ view, options, machine, sound, clock, canvasSize }) {
@@ -21,15 +36,22 @@ class Runs {
     this.hidden = false;
     this.nfo = null;  // the user's own file: {name, bytes}
     this.startClicked = false;
+    this.startPressEnded = -Infinity;  // when the press on Start ended, on the page's clock
+    this.soundMissing = false;  // Start found no sound output
+    this.part = null;  // the part of the program playing, when the session says
     this.loaded = null;  // the machine's loading, once begun
     this.runCount = 0;
     this.onState = () => {};  // told of each state the page goes into
   }
 
-  // Loads the machine; the start button works from now on.
+  // Loads the machine, checks the query against it and says what is wrong with the link; the
+  // start button works from now on.
   load(hooks) {
+    this.showControls();
+    this.sayProblems();
     this.loaded = this.machine.load(hooks).then(() => {
       this.machine.fileSystem.mkdir(PAGE_DOS_FOLDER);
+      this.checkQuery();
       this.setState('ready');
       this.canvasSize.measure(null);
     }).catch((error) => {
@@ -47,10 +69,72 @@ class Runs {
     this.loaded.catch(() => {});  // said on the page
   }
 
+  // keys=, stop= and at= as the machine takes them: refused ones are left out of the run.
+  checkQuery() {
+    const { options, machine } = this;
+    const before = options.problems.length;
+    if (options.keys !== '') {
+      const problem = machine.checkKeys(options.keys);
+      if (problem !== null) refuseOption(options, 'keys', `keys=${options.keys}: ${problem}`);
+    }
+    if (options.stop !== null) {
+      const problem = machine.checkStop(options.stop);
+      if (problem !== null) refuseOption(options, 'stop', `stop=${options.stop}: ${problem}`);
+    }
+    if (options.at !== null) {
+      const problem = machine.checkAt(options.at);
+      if (problem !== null) refuseOption(options, 'at', `at=${options.at}: ${problem}`);
+    }
+    if (options.problems.length !== before) this.sayProblems();
+  }
+
+  sayProblems() {
+    const problems = this.options.problems;
+    if (problems.length === 0) return;
+    const left = problems.map((problem) => problem.name).filter((name, i, all) =>
+      all.indexOf(name) === i);
+    this.view.say(`${problems.map((problem) => problem.text).join('. ')}. Start runs without ` +
+                  `${left.length > 1 ? 'them' : 'it'}.`);
+  }
+
   setState(state) {
     this.state = state;
     this.view.body.dataset.state = state;
     this.onState(state);
+    this.showControls();
+    this.showTitle();
+  }
+
+  // The part playing, as the session tells it (null: not known).
+  setPart(part) {
+    this.part = part;
+    this.showTitle();
+  }
+
+  showTitle() {
+    const doing = { paused: 'paused', stopped: 'stopped', ended: 'ended', failed: 'failed' };
+    const what = this.state === 'running' ? this.part || 'running' : doing[this.state];
+    this.view.setTitle(what ? `VORNASK – ${what}` : 'VORNASK');
+  }
+
+  // Whether a key for the PC goes to it now: a run takes keys only while it goes on.
+  get takesKeys() { return this.active && !this.clock.paused; }
+
+  // Every control is enabled only where it does something in the state the page is in.
+  showControls() {
+    const { view, options } = this;
+    const running = this.active;
+    view.pause.disabled = !running;
+    view.restart.disabled = !running;
+    const picture = ['running', 'paused', 'stopped', 'ended'].includes(this.state) ||
+                    (this.state === 'failed' && this.startClicked);
+    view.screenshot.disabled = !picture;
+    view.rawScreenshot.disabled = !picture;
+    const silent = options.fast || this.soundMissing;
+    view.mute.disabled = silent;
+    view.volume.disabled = silent;
+    for (const button of view.keysRow.querySelectorAll('button[data-key]'))
+      button.disabled = !this.takesKeys;
   }
 
   // Lays out the program's folder: the user's NFO, the built-in one, or none.
@@ -70,6 +154,8 @@ class Runs {
     view.ended.hidden = true;
     view.startPanel.hidden = true;
     view.canvas.tabIndex = 0;  // out of the tab order while the start screen shows: Start comes first
+    // Keys go to the new run at once, whichever button asked for it.
+    view.canvas.focus({ preventScroll: true });
     this.prepareFolder();
     // The first run opens at at= paused, on the frame of that moment; a restart is from power-on.
     const at = this.runCount++ === 0 ? (options.at ?? null) : null;
@@ -78,41 +164,38 @@ class Runs {
       this.setPaused(true);
     }
     this.setState(this.clock.paused ? 'paused' : 'running');
-    for (const button of [view.pause, view.restart, view.screenshot]) button.disabled = false;
-    view.mute.disabled = options.fast || this.sound.send === null;
     const code = await this.machine.run({ keys: options.keys, stop: options.stop, at,
                                           fast: options.fast, width: this.canvasSize.width,
                                           height: this.canvasSize.height });
     this.active = false;
+    // The last frame the machine made stays on the picture, drawn now if no refresh drew it.
+    this.machine.draw();
     const message = this.machine.message();
     if (this.restartWanted) {
       this.startRun();
       return;
     }
-    view.pause.disabled = true;
     this.showEnd(code, message);
   }
 
   showEnd(code, message) {
     const { view, options } = this;
+    view.exitCode.textContent = '';
     if (code >= 0) {
       this.exitCode = code;
+      view.ending.textContent = 'The program has ended.';
+      const words = exitCodeWords(code);
+      if (words) view.exitCode.textContent = `(${words})`;
       this.setState('ended');
-      view.ending.textContent = 'The intro has ended.';
-      view.exitCode.textContent = `(exit code ${code})`;
-      view.ended.hidden = false;
     } else if (code === PAGE_RUN_STOPPED) {
-      this.setState('stopped');
       view.ending.textContent = `Stopped at ${options.stop} s of machine time, as stop= asked.`;
-      view.exitCode.textContent = '';
-      view.ended.hidden = false;
+      this.setState('stopped');
     } else {
+      view.ending.textContent = code === PAGE_RUN_CRASHED
+        ? `The program crashed the machine: ${message}.` : `The run failed: ${message}.`;
       this.setState('failed');
-      view.say(code === PAGE_RUN_BAD_KEYS ? `keys=${options.keys}: ${message}`
-        : code === PAGE_RUN_BAD_STOP || code === PAGE_RUN_BAD_AT ? message
-          : code === PAGE_RUN_CRASHED ? `The intro crashed the machine: ${message}`
-            : `The run failed (${code}).`);
     }
+    view.ended.hidden = false;
   }
 
   // Starts the run anew from power-on: a run on now is stopped first, and a pause of the user's
@@ -123,7 +206,7 @@ class Runs {
       this.restartWanted = true;
       this.machine.stop();
       if (!this.hidden) this.setPaused(false);  // a hidden page's run restarts when seen again
-    } else if (this.state !== 'ready' && this.state !== 'loading' && this.state !== 'failed') {
+    } else if (this.startClicked && this.machine.loaded) {
       this.startRun();
     }
   }
@@ -133,13 +216,9 @@ class Runs {
   async start() {
     if (this.startClicked || (this.state !== 'ready' && this.state !== 'loading')) return;
     this.startClicked = true;
+    this.startPressEnded = performance.now();
     performance.mark('vornask-start');
     this.view.start.disabled = true;
-    if (this.options.error) {
-      this.view.say(this.options.error);
-      this.setState('failed');
-      return;
-    }
     // The sound is opened inside the click; the machine is ready by then, or nearly.
     const opened = this.options.fast ? Promise.resolve(false) : this.sound.open().catch(() => false);
     try {
@@ -147,9 +226,17 @@ class Runs {
     } catch (error) {
       return;  // said on the page
     }
-    if (!(await opened) && !this.options.fast) this.view.say('No sound output: the intro runs silently.');
+    if (!(await opened) && !this.options.fast) {
+      this.soundMissing = true;
+      this.view.say('No sound output: the program runs silently.');
+    }
     this.startRun();
-    this.view.canvas.focus({ preventScroll: true });
+  }
+
+  // Whether a press on the picture at `time` (the page's clock) may be a key: not while it is
+  // part of pressing Start.
+  pressIsKey(time) {
+    return this.takesKeys && time - this.startPressEnded >= START_PRESS_MS;
   }
 
   setPaused(paused) {
@@ -158,6 +245,7 @@ class Runs {
     this.view.pause.textContent = paused ? 'Resume' : 'Pause';
     this.view.pause.setAttribute('aria-pressed', String(paused));
     if (this.active) this.setState(paused ? 'paused' : 'running');
+    else this.showControls();
   }
 
   // The pause button: pauses, or goes on.

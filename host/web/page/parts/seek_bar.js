@@ -15,14 +15,45 @@ function formatMachineTime(seconds) {
   return `${minutes}:${rest.toFixed(2).padStart(5, '0')}`;
 }
 
+// Fills the page's seek row: the bar with the parts' marks over it, the moment, and the buttons
+// beside it (moment_buttons.js); returns them by role.
+function buildSeekRow(row) {
+  row.innerHTML = `
+    <div id="seek-track">
+      <div id="seek-parts" aria-hidden="true"></div>
+      <input id="seek-bar" type="range" min="0" max="0.01" step="any" value="0" disabled
+             aria-label="Moment of the run: arrows move 5 s, comma and period a frame">
+    </div>
+    <div id="moment-row" role="group" aria-label="Moving through the run">
+      <span id="seek-time">0:00.00 / 0:00.00</span>
+      <button id="back-seconds" type="button" disabled aria-label="5 s back">&minus;5 s</button>
+      <button id="frame-back" type="button" disabled aria-label="A frame back">&#9664;|</button>
+      <button id="rewind" type="button" disabled aria-pressed="false"
+              aria-label="Rewind, while held">&#9194;</button>
+      <button id="frame-on" type="button" disabled aria-label="A frame on">|&#9654;</button>
+      <button id="on-seconds" type="button" disabled aria-label="5 s on">+5 s</button>
+      <button id="link-moment" type="button" disabled>Link to this moment</button>
+    </div>`;
+  row.hidden = false;
+  const element = (id) => row.querySelector(`#${id}`);
+  return {
+    seekBar: element('seek-bar'), seekTime: element('seek-time'), seekParts: element('seek-parts'),
+    backSeconds: element('back-seconds'), frameBack: element('frame-back'),
+    rewind: element('rewind'), frameOn: element('frame-on'), onSeconds: element('on-seconds'),
+    linkMoment: element('link-moment'),
+  };
+}
+
 class SeekBar {
   // While the run plays, the bar follows it this often; a move shows at once.
   static FOLLOW_INTERVAL_MS = 250;
   static KEY_STEP_SECONDS = 5;
   static PAGE_STEP_SECONDS = 30;
 
-  constructor({ view, machine, runs }) {
+  // `view`: the page's, for its message line; `row`: buildSeekRow's elements.
+  constructor({ view, row, machine, runs }) {
     this.view = view;
+    this.row = row;
     this.machine = machine;
     this.runs = runs;
     this.waiters = [];  // the seeks' promises, resolved when the moment's frame is shown
@@ -34,7 +65,7 @@ class SeekBar {
   }
 
   connect() {
-    const bar = this.view.seekBar;
+    const bar = this.row.seekBar;
     bar.addEventListener('input', () => this.dragTo(Number(bar.value)));
     bar.addEventListener('pointerdown', () => { this.dragging = true; });
     const letGo = () => { this.dragging = false; };
@@ -112,7 +143,7 @@ class SeekBar {
   // Brings the bar up to the machine's timeline.
   update(timeline = this.machine.timeline()) {
     if (!timeline) return;
-    const bar = this.view.seekBar;
+    const bar = this.row.seekBar;
     const max = Math.max(timeline.furthest, 0.01);
     const part = [...timeline.parts].reverse().find((entry) => entry.start <= timeline.now + 1e-9);
     const partLabel = part ? RUN_PART_LABELS[part.part] : '';
@@ -121,7 +152,7 @@ class SeekBar {
     if (bar.max !== String(max)) bar.max = String(max);
     if (!this.dragging) bar.value = String(timeline.now);
     bar.setAttribute('aria-valuetext', `${formatMachineTime(timeline.now)}, ${partLabel}`);
-    if (this.view.seekTime.textContent !== text) this.view.seekTime.textContent = text;
+    if (this.row.seekTime.textContent !== text) this.row.seekTime.textContent = text;
     this.showParts(timeline.parts, max);
     this.shown = { value: timeline.now, max, text, moving: timeline.moving,
                    rewinding: timeline.rewinding,
@@ -133,7 +164,7 @@ class SeekBar {
     const key = `${max.toFixed(1)}|${parts.map((entry) => entry.start).join(',')}`;
     if (key === this.partsKey) return;
     this.partsKey = key;
-    const track = this.view.seekParts;
+    const track = this.row.seekParts;
     track.replaceChildren();
     parts.forEach((entry, index) => {
       const end = index + 1 < parts.length ? parts[index + 1].start : max;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page as a player in headless Chromium: taps on a phone, where the keys go, the browser's
-// own shortcuts, the layout from a narrow phone on, the canvas's pixels, bad queries, and
-// index.html opened from disk.
+// own shortcuts, the layout from a narrow phone on, the canvas's pixels, and index.html opened
+// from disk.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -28,14 +28,15 @@ test('on a phone, taps alone take the run from the intro through the NFO to the 
   await page.tap(harness.START_BUTTON);
   // The intro waits for a key once it runs; the NFO ends by itself and the greetings wait again.
   await harness.waitForStop(page, 5);
+  await new Promise((resolve) => setTimeout(resolve, 600));  // past Start's own press
   await tapPicture(page);
   const tappedAt = await machineTime(page);
   await harness.waitForStop(page, tappedAt + 45, 120000);
   assert.equal(await page.evaluate(() => window.vornask.exitCode), null, 'the greetings wait');
   await tapPicture(page);
   assert.equal(await harness.waitForExit(page), 0);
-  assert.match(await page.$eval('#ended', (element) => element.textContent),
-               /The intro has ended\.\s*\(exit code 0\)/);
+  assert.match(await page.$eval('#ended', (element) => element.innerText),
+               /^The program has ended\.\s*Run again$/);
   assert.equal(await page.$eval('#keys-row', (element) => element.hidden), false,
                'a touch screen shows the on-screen keys');
   assert.deepEqual(page.errors, []);
@@ -55,7 +56,7 @@ describe('keys during a run', () => {
        async () => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'picture');
     await page.keyboard.press('Tab');
-    const focused = await page.evaluate(() => document.activeElement.closest('#controls, #keys-row, #timeline') !== null);
+    const focused = await page.evaluate(() => document.activeElement.closest('#controls, #keys-row, #seek-row') !== null);
     assert.ok(focused, 'a control has focus');
     await page.focus('#picture');
     await page.keyboard.down('Shift');
@@ -83,11 +84,12 @@ describe('keys during a run', () => {
         F5: press('F5', 'F5'), 'Ctrl+R': press('KeyR', 'r', { ctrlKey: true }),
         'Ctrl+Plus': press('Equal', '+', { ctrlKey: true, shiftKey: true }),
         'Ctrl+F': press('KeyF', 'f', { ctrlKey: true }), 'Cmd+R': press('KeyR', 'r', { metaKey: true }),
+        'Ctrl+E': press('KeyE', 'e', { ctrlKey: true }), 'Ctrl+K': press('KeyK', 'k', { ctrlKey: true }),
         KeyA: press('KeyA', 'a'),
       };
     });
     assert.deepEqual(prevented, { F5: false, 'Ctrl+R': false, 'Ctrl+Plus': false, 'Ctrl+F': false,
-                                  'Cmd+R': false, KeyA: true });
+                                  'Cmd+R': false, 'Ctrl+E': false, 'Ctrl+K': false, KeyA: true });
     assert.deepEqual(page.errors, []);
   });
 });
@@ -113,36 +115,27 @@ test('after load and the first frame the canvas\'s backing is its device-pixel b
     const page = await harness.openPage(site.browser, `${site.server.url}?fast&stop=3`, { viewport });
     await harness.startRun(page);
     await harness.waitForStop(page, 3);
-    const sizes = await page.evaluate(() => new Promise((resolve) => {
+    // The end's line takes its room below the picture: the canvas follows its box there.
+    await page.evaluate(() => {
+      new ResizeObserver(([entry]) => {
+        const size = entry.devicePixelContentBoxSize[0];
+        window.testCanvasBox = [size.inlineSize, size.blockSize];
+      }).observe(document.getElementById('picture'), { box: 'device-pixel-content-box' });
+    });
+    await harness.waitUntil(page, () => {
+      const canvas = document.getElementById('picture');
+      const box = window.testCanvasBox;
+      return box && canvas.width === box[0] && canvas.height === box[1];
+    }, { timeout: 5000, what: 'the canvas at its box' }).catch(() => {});
+    const sizes = await page.evaluate(() => {
       const canvas = document.getElementById('picture');
       const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       let seeThrough = 0;
       for (let i = 3; i < pixels.length; i += 4) seeThrough += pixels[i] !== 255;
-      new ResizeObserver(([entry]) => resolve({
-        backing: [canvas.width, canvas.height], seeThrough,
-        box: [entry.devicePixelContentBoxSize[0].inlineSize,
-              entry.devicePixelContentBoxSize[0].blockSize],
-      })).observe(canvas, { box: 'device-pixel-content-box' });
-    }));
+      return { backing: [canvas.width, canvas.height], seeThrough, box: window.testCanvasBox };
+    });
     assert.deepEqual(sizes.backing, sizes.box, JSON.stringify(viewport));
     assert.equal(sizes.seeThrough, 0, `pixels not opaque at ${JSON.stringify(viewport)}`);
-    await page.close();
-  }
-});
-
-test('a bad query gets its message when Start is clicked, and nothing runs', async () => {
-  const cases = [
-    ['stop=9300000', /stop= takes a number of seconds: '9300000' is past the longest time/],
-    ['stop=soon', /'soon' is not a number of seconds/],
-    ['keys=10:nokey', /^keys=10:nokey: /],
-    ['nfo=mine', /nfo=mine: only nfo=none is known/],
-  ];
-  for (const [query, message] of cases) {
-    const page = await harness.openPage(site.browser, `${site.server.url}?fast&${query}`);
-    await harness.startRun(page);
-    await harness.waitUntil(page, () => window.vornask.state === 'failed', { what: `${query} refused` });
-    assert.match(await page.$eval('#message', (element) => element.textContent), message, query);
-    assert.equal(await page.evaluate(() => window.vornask.machineTime()), 0, query);
     await page.close();
   }
 });

@@ -13,12 +13,19 @@ if (!folder) {
   console.error('usage: node tests/host/web/page/page_screenshots.mjs FOLDER');
   process.exit(2);
 }
-mkdirSync(folder, { recursive: true });
 const config = harness.settings();
+try {
+  harness.checkPrerequisites(config, { recorder: false });
+} catch (error) {
+  console.error(error.message.replace(/^web tests: /, 'page_screenshots: '));
+  process.exit(1);
+}
+mkdirSync(folder, { recursive: true });
 const phone = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const screens = [
   ['phone', { width: 390, height: 844, ...phone }],
   ['phone-landscape', { width: 844, height: 390, ...phone }],
+  ['small-phone-landscape', { width: 568, height: 320, ...phone }],
   ['laptop', { width: 1366, height: 768 }],
   ['4k', { width: 3840, height: 2160 }],
 ];

@@ -134,7 +134,7 @@ describe('the user\'s own NFO', () => {
     await page.close();
   });
 
-  test('a file too large for an NFO gets a message on the page, and the run stays', async () => {
+  test('a file too large for an NFO gets a message with its size, and the run stays', async () => {
     const page = await run(`fast&keys=${keys}&stop=${at}`);
     await harness.waitForStop(page, at);
     const before = harness.frameDigest(await harness.pageFrame(page));
@@ -146,7 +146,7 @@ describe('the user\'s own NFO', () => {
       await new Promise((resolve) => setTimeout(resolve, 500));
       return document.getElementById('message').textContent;
     });
-    assert.match(message, /huge\.nfo/);
+    assert.equal(message, 'huge.nfo is 17 MB, more than an NFO can be (16 MB at most).');
     assert.equal(harness.frameDigest(await harness.pageFrame(page)), before);
     assert.equal(await page.evaluate(() => window.vornask.machineTime()), at);
     await page.close();

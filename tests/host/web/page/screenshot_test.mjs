@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The page's screenshot button in headless Chromium against the native recorder's indexed shot
-// of the same frame: the same picture, palette, indexes and pixel shape (pHYs).
+// The page's screenshots in headless Chromium against the native recorder's shots of the same
+// frame: by default the picture as shown, at 4:3 (the recorder's --shot-size 960x720), named
+// with the moment; at the PC's own dots, the indexed shot: the same picture, palette, indexes and
+// pixel shape (pHYs).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -35,7 +37,7 @@ function pngChunks(bytes) {
   return chunks;
 }
 
-// The recorder's indexed shots at `moments`, as file bytes by moment.
+// The recorder's shots at `moments`: {indexed, shown} file bytes by moment.
 function recorderShots(moments) {
   const work = mkdtempSync(path.join(tmpdir(), 'vornask-web-indexed-'));
   try {
@@ -44,37 +46,38 @@ function recorderShots(moments) {
     writeFileSync(path.join(folder, 'VORNASK.NFO'), readFileSync(path.join(harness.ROOT,
                                                                            'VORNASK.NFO')));
     const args = ['--dir', folder, '--out', work, '--keys', KEYS, '--shot', moments.join(','),
-                  '--shot-indexed', '--until', String(Math.max(...moments) + 0.5)];
+                  '--shot-indexed', '--shot-size', '960x720', '--until', String(Math.max(...moments) + 0.5)];
     try {
       execFileSync(config.recorder, args, { stdio: 'ignore' });
     } catch (error) {
       if (error.status !== 124) throw error;  // stopped by --until
     }
-    return new Map(moments.map((at) => [at, readFileSync(path.join(work,
-                                                                   `shot-${at}-indexed.png`))]));
+    return new Map(moments.map((at) => [at, {
+      indexed: readFileSync(path.join(work, `shot-${at}-indexed.png`)),
+      shown: harness.decodePng(path.join(work, `shot-${at}-960x720.png`)),
+    }]));
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
 }
 
-// Clicks the page's screenshot button and returns the file it offers for download.
-async function pageScreenshot(page) {
-  const offered = await page.evaluate(async () => {
+// Clicks a screenshot button of the page and returns the file it offers for download.
+async function pageScreenshot(page, button) {
+  const offered = await page.evaluate(async (id) => {
     let link = null;
     const click = HTMLAnchorElement.prototype.click;
     HTMLAnchorElement.prototype.click = function () { link = this; };
     try {
-      document.getElementById('screenshot').click();
+      document.getElementById(id).click();
     } finally {
       HTMLAnchorElement.prototype.click = click;
     }
     if (!link) return { message: document.getElementById('message').textContent };
     const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
     return { name: link.download, bytes: [...bytes] };
-  });
+  }, button);
   assert.ok(offered.bytes, `no screenshot offered: ${offered.message}`);
-  assert.match(offered.name, /^vornask-\d{4}\.png$/);
-  return Buffer.from(offered.bytes);
+  return { name: offered.name, bytes: Buffer.from(offered.bytes) };
 }
 
 let native;
@@ -84,12 +87,34 @@ const site = siteAndBrowser(config, () => {
 });
 
 for (const at of MOMENTS) {
-  test(`the page's screenshot at ${at} s is the recorder's indexed shot`, async () => {
+  test(`the page's screenshots at ${at} s are the recorder's shown and indexed shots`, async () => {
     const page = await harness.openPage(site.browser, `${site.server.url}?fast&keys=${KEYS}&stop=${at}`);
     await harness.startRun(page);
     await harness.waitForStop(page, at);
-    const actual = pngChunks(await pageScreenshot(page));
-    const expected = pngChunks(native.get(at));
+    // Named with the moment of the frame on display: the last before the stop.
+    const named = (name, kind) => {
+      const match = name.match(new RegExp(`^vornask-(\\d+(?:\\.\\d{1,3})?)-${kind}\\.png$`));
+      assert.ok(match, name);
+      const moment = Number(match[1]);
+      assert.ok(moment <= at && moment > at - 0.03, `${name} at ${at} s`);
+    };
+
+    const shown = await pageScreenshot(page, 'screenshot');
+    named(shown.name, '960x720');
+    const folder = mkdtempSync(path.join(tmpdir(), 'vornask-web-shown-'));
+    try {
+      writeFileSync(path.join(folder, 'shown.png'), shown.bytes);
+      const difference = harness.frameDifference(harness.decodePng(path.join(folder, 'shown.png')),
+                                                 native.get(at).shown, `shown-${at}`, config);
+      assert.equal(difference, null, difference);
+    } finally {
+      rmSync(folder, { recursive: true });
+    }
+
+    const dots = await pageScreenshot(page, 'raw-screenshot');
+    named(dots.name, 'indexed');
+    const actual = pngChunks(dots.bytes);
+    const expected = pngChunks(native.get(at).indexed);
     assert.ok(expected.has('pHYs'), 'the recorder\'s shot has its pixel shape');
     for (const type of ['IHDR', 'PLTE', 'pHYs', 'IDAT'])
       assert.ok(actual.get(type)?.equals(expected.get(type)), `${type} differs`);
