@@ -56,10 +56,14 @@ function connectMomentButtons({ view, row, runs, machine, seekBar }) {
   });
 }
 
-// The buttons that work in the state the run is in: steps while paused, the rest while it runs.
+// The row shows while a run goes on, with the steps while it is paused: only what works in the
+// state the run is in, in as little room as a phone on its side has.
 function enableMomentButtons(row, { active, paused }) {
-  for (const button of [row.backSeconds, row.frameBack, row.frameOn, row.onSeconds])
+  row.row.hidden = !active;
+  for (const button of [row.backSeconds, row.frameBack, row.frameOn, row.onSeconds]) {
+    button.hidden = !(active && paused);
     button.disabled = !(active && paused);
+  }
   row.rewind.disabled = !active;
   row.linkMoment.disabled = !active;
   row.seekBar.disabled = !active;

@@ -16,7 +16,7 @@ function formatMachineTime(seconds) {
 }
 
 // Fills the page's seek row: the bar with the parts' marks over it, the moment, and the buttons
-// beside it (moment_buttons.js); returns them by role.
+// beside it (moment_buttons.js); returns them by role. The row shows while a run goes on.
 function buildSeekRow(row) {
   row.innerHTML = `
     <div id="seek-track">
@@ -34,9 +34,9 @@ function buildSeekRow(row) {
       <button id="on-seconds" type="button" disabled aria-label="5 s on">+5 s</button>
       <button id="link-moment" type="button" disabled>Link to this moment</button>
     </div>`;
-  row.hidden = false;
   const element = (id) => row.querySelector(`#${id}`);
   return {
+    row,
     seekBar: element('seek-bar'), seekTime: element('seek-time'), seekParts: element('seek-parts'),
     backSeconds: element('back-seconds'), frameBack: element('frame-back'),
     rewind: element('rewind'), frameOn: element('frame-on'), onSeconds: element('on-seconds'),
