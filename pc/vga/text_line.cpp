@@ -79,40 +79,41 @@ CellIndexes MakeCell(std::uint32_t background, std::uint32_t foreground, const C
   return {background * kEveryByte, (foreground ^ background) * kEveryByte};
 }
 
-// The common cells: eight dots of the pattern and, with nine dots a cell, a ninth of the
-// background, with the patterns for attribute bit 3 clear and set; with one map for both
-// (kOneMap), no pattern waits on its attribute. The rest are drawn over afterwards, so that this
-// loop stays short.
-template <int kDots, bool kOneMap, class Cell, class Dot>
+// The common cells, as pixels and as indexes: eight dots of the pattern and, with nine dots a
+// cell, a ninth of the background, with the patterns for attribute bit 3 clear and set; with one
+// map for both (kOneMap), no pattern waits on its attribute. The rest are drawn over afterwards, so
+// that this loop stays short.
+template <int kDots, bool kOneMap>
 [[gnu::noinline]] void DrawCommonCells(const std::uint8_t* cells, int characters,
-                                       const Cell* colours, const std::uint8_t* patterns_clear,
-                                       const std::uint8_t* patterns_set, Dot* out) {
-  for (int column = 0; column < characters; ++column, cells += kTextCellBytes, out += kDots) {
+                                       const CellColours* colours, const CellIndexes* indexes,
+                                       const std::uint8_t* patterns_clear,
+                                       const std::uint8_t* patterns_set, std::uint32_t* out,
+                                       std::uint8_t* __restrict index_out) {
+  for (int column = 0; column < characters;
+       ++column, cells += kTextCellBytes, out += kDots, index_out += kDots) {
     const std::uint8_t code = cells[0];
     const std::uint8_t attribute = cells[1];
     const std::uint8_t pattern =
         kOneMap ? patterns_set[code] : ((attribute & 0x08) ? patterns_set : patterns_clear)[code];
-    // A local, which the dot stores cannot be taken to overwrite.
-    const Cell cell = colours[attribute];
+    // Locals, which the dot stores cannot be taken to overwrite.
+    const CellColours cell = colours[attribute];
+    const CellIndexes cell_indexes = indexes[attribute];
     DrawEightDots(out, pattern, cell);
-    if constexpr (kDots == 9) out[8] = Background(cell);
+    DrawEightDots(index_out, pattern, cell_indexes);
+    if constexpr (kDots == 9) {
+      out[8] = Background(cell);
+      index_out[8] = Background(cell_indexes);
+    }
   }
 }
 
-// A text line's dots, pixels or indexes, from its cells' colours.
+// What is drawn over a text line's common cells, in pixels or in indexes: the ninth dots of
+// line-drawing characters, hidden blinking characters, the underline and the cursor.
 template <class Cell, class Dot>
-void DrawTextLine(const TextLineHeader& header, const std::uint8_t* cells, const Cell* colours,
-                  const std::array<const std::uint8_t*, 2>& patterns, Dot* out) {
+void DrawTextOverlays(const TextLineHeader& header, const std::uint8_t* cells, const Cell* colours,
+                      const std::array<const std::uint8_t*, 2>& patterns, Dot* out) {
   const int dots = header.dots_per_character;
   const int characters = header.characters;
-  const bool one_map = header.map_b_generation == 0;
-  if (dots == 9) {
-    one_map ? DrawCommonCells<9, true>(cells, characters, colours, patterns[0], patterns[1], out)
-            : DrawCommonCells<9, false>(cells, characters, colours, patterns[0], patterns[1], out);
-  } else {
-    one_map ? DrawCommonCells<8, true>(cells, characters, colours, patterns[0], patterns[1], out)
-            : DrawCommonCells<8, false>(cells, characters, colours, patterns[0], patterns[1], out);
-  }
   auto draw_over = [&](int column, std::uint8_t pattern, bool ninth) {
     const Cell& cell = colours[cells[column * kTextCellBytes + 1]];
     Dot* const over = out + column * dots;
@@ -297,10 +298,26 @@ void LineRenderer::RenderText(const std::uint8_t* key, std::uint32_t* pixels, st
   const std::uint8_t* const patterns_a = font_map_a_.Row(header.row_scan);
   const std::array<const std::uint8_t*, 2> patterns = {
       header.map_b_generation == 0 ? patterns_a : font_map_b_.Row(header.row_scan), patterns_a};
-  DrawTextLine(header, cells, text_cell_colours_.For(header.colours.pixels, background_mask).data(),
-               patterns, out);
-  DrawTextLine(header, cells, text_cell_indexes_.For(entries, background_mask).data(), patterns,
-               index_out);
+  const CellColours* const colours =
+      text_cell_colours_.For(header.colours.pixels, background_mask).data();
+  const CellIndexes* const indexes16 = text_cell_indexes_.For(entries, background_mask).data();
+  const int characters = header.characters;
+  // Both at once, so that each pattern is looked up once.
+  if (header.dots_per_character == 9) {
+    header.map_b_generation == 0
+        ? DrawCommonCells<9, true>(cells, characters, colours, indexes16, patterns[0], patterns[1],
+                                   out, index_out)
+        : DrawCommonCells<9, false>(cells, characters, colours, indexes16, patterns[0], patterns[1],
+                                    out, index_out);
+  } else {
+    header.map_b_generation == 0
+        ? DrawCommonCells<8, true>(cells, characters, colours, indexes16, patterns[0], patterns[1],
+                                   out, index_out)
+        : DrawCommonCells<8, false>(cells, characters, colours, indexes16, patterns[0], patterns[1],
+                                    out, index_out);
+  }
+  DrawTextOverlays(header, cells, colours, patterns, out);
+  DrawTextOverlays(header, cells, indexes16, patterns, index_out);
   if (!direct) {
     CopyPanned(out, drawn, header.pan_dots, pixels, width);
     CopyPanned(index_out, drawn, header.pan_dots, indexes, width);

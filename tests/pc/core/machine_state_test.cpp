@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/bios/bios.h"
 #include "pc/build_machine.h"
 #include "pc/core/machine.h"
 #include "pc/program_interface/interrupts.h"
@@ -299,6 +300,7 @@ TEST(MachineStateRefusalTest, RefusesWhatIsNotThisMachinesCheckpointAndChangesNo
 
   std::vector<std::uint8_t> foreign;
   BuildMachine(MachineProfile{})->SaveState(foreign);
+
   std::vector<std::uint8_t> damaged_magic = checkpoint;
   damaged_magic[0] ^= 0xFF;
   std::vector<std::uint8_t> other_format = checkpoint;
@@ -335,6 +337,13 @@ TEST(MachineStateRefusalTest, RefusesWhatIsNotThisMachinesCheckpointAndChangesNo
   }
   machine->LoadState(checkpoint);
   EXPECT_EQ(machine->now_ps(), checkpoint_ps);
+
+  // A machine's own checkpoint from before a part was attached to it.
+  auto growing = BuildMachine(MachineProfile{});
+  std::vector<std::uint8_t> fewer_parts;
+  growing->SaveState(fewer_parts);
+  growing->Attach(std::make_unique<Bios>(*growing));
+  EXPECT_THROW(growing->LoadState(fewer_parts), std::runtime_error);
 }
 
 }  // namespace
