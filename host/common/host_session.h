@@ -278,8 +278,8 @@ class HostSession : public pc::MachineObserver, public pc::TimedDevice {
   pc::Picoseconds restored_ps_ = 0;
   std::vector<pc::Frame> rewind_pictures_;
   std::vector<RunPartStart> parts_;
-  std::optional<pc::Picoseconds> intro_end_ps_;      // its mode set back to text
-  std::optional<pc::Picoseconds> character_set_ps_;  // the first loaded after the intro
+  std::optional<pc::Picoseconds> intro_end_ps_;  // its mode set back to text
+  bool character_set_after_intro_ = false;       // the call before was the text's character set
 };
 
 }  // namespace host

@@ -17,8 +17,6 @@ namespace {
 // A seek starts from a checkpoint at least this much before its moment, so that a frame
 // finishes on the way (the program's modes show one every 14 ms or so).
 constexpr pc::Picoseconds kFrameMargin = pc::Milliseconds(50);
-// The NFO viewer opens its file as soon as it has loaded its character set.
-constexpr pc::Picoseconds kNfoOpenWait = pc::Milliseconds(100);
 // Enough frame times for a step back over any checkpoint's interval played since.
 constexpr std::size_t kFrameTimesKept = 8192;
 
@@ -94,7 +92,7 @@ void HostSession::ResetRun() {
   rewind_pictures_.clear();
   parts_ = {{RunPart::kCredit, 0}};
   intro_end_ps_.reset();
-  character_set_ps_.reset();
+  character_set_after_intro_ = false;
   turn_requested_ = false;
   host_due_ps_ = 0;
   finished_ = false;
@@ -321,7 +319,6 @@ void HostSession::ForgetRunFrom(pc::Picoseconds time_ps) {
     return part.part != RunPart::kCredit && part.start_ps > time_ps;
   });
   if (intro_end_ps_ && *intro_end_ps_ >= time_ps) intro_end_ps_.reset();
-  if (character_set_ps_ && *character_set_ps_ >= time_ps) character_set_ps_.reset();
   furthest_ps_ = std::min(furthest_ps_, time_ps);
 }
 
@@ -355,11 +352,6 @@ void HostSession::FinishMove() {
 
 void HostSession::NoteFrame(const pc::Frame& frame) {
   ++frames_since_restore_;
-  // A character set loaded after the intro and no NFO opened a while later: the greetings,
-  // which began as the intro ended.
-  if (character_set_ps_ && parts_.back().part == RunPart::kIntro &&
-      frame.time_ps > *character_set_ps_ + kNfoOpenWait)
-    NotePart(RunPart::kGreetings, *intro_end_ps_);
   if (frame_times_.empty() || frame.time_ps > frame_times_.back()) {
     if (frame_times_.size() == kFrameTimesKept)
       frame_times_.erase(frame_times_.begin(), frame_times_.begin() + kFrameTimesKept / 2);
@@ -395,6 +387,14 @@ void HostSession::TakePartFromLog(std::string_view line) {
   // read as new it would look like parts out of their order.
   if (now_ps <= furthest_ps_) return;
   const RunPart last = parts_.back().part;
+  const std::optional<unsigned> dos = HexAfter(line, "int 21h AX=");
+  if (character_set_after_intro_) {
+    // The character set comes before the NFO's file is opened, and before the greetings: the
+    // call after it tells which.
+    character_set_after_intro_ = false;
+    if (last == RunPart::kIntro && intro_end_ps_ && !(dos && (*dos >> 8) == 0x3D))
+      NotePart(RunPart::kGreetings, *intro_end_ps_);
+  }
   if (const auto video = HexAfter(line, "int 10h AX=")) {
     const bool mode_set = (*video >> 8) == 0x00;
     const unsigned mode = *video & 0x7F;
@@ -402,14 +402,14 @@ void HostSession::TakePartFromLog(std::string_view line) {
       NotePart(RunPart::kIntro, now_ps);
     } else if (last == RunPart::kIntro && mode_set && mode == 0x03 && !intro_end_ps_) {
       intro_end_ps_ = now_ps;
-    } else if (last == RunPart::kIntro && intro_end_ps_ && *video == 0x1110 && !character_set_ps_) {
-      // The NFO viewer's character set, whose file is opened right after, or the greetings'
-      // (NoteFrame tells which).
-      character_set_ps_ = now_ps;
+    } else if (last == RunPart::kIntro && intro_end_ps_ && *video == 0x1110) {
+      // A character set loaded after the intro: the greetings, which began as the intro ended,
+      // unless the NFO's file is opened next.
+      character_set_after_intro_ = true;
     } else if (last == RunPart::kNfo && mode_set && mode == 0x03) {
       NotePart(RunPart::kGreetings, now_ps);
     }
-  } else if (const auto dos = HexAfter(line, "int 21h AX=")) {
+  } else if (dos) {
     if (last == RunPart::kIntro && intro_end_ps_ && (*dos >> 8) == 0x3D)
       NotePart(RunPart::kNfo, now_ps);
   } else if (line.find(" exit ") != std::string_view::npos) {
