@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The fiber on ucontext: a stack of its own on the heap, switched to and from with swapcontext,
-// saved as its context and the used part of its stack. Under AddressSanitizer every switch is
-// announced, so that the sanitizer follows the stack in use.
+// The fiber on ucontext: a stack of its own on the heap, switched to and from with getcontext and
+// setcontext, saved as its context and the used part of its stack. Under AddressSanitizer every
+// switch is announced, so that the sanitizer follows the stack in use.
 #include <ucontext.h>
 
 #include <algorithm>
@@ -29,9 +29,22 @@
 namespace host {
 namespace {
 
-// Below the deepest local of the yielding function lie only swapcontext's return address and
+// Below the deepest local of the yielding function lie only the switch's return address and
 // the red zone; this much more is copied so that nothing live is left out.
 constexpr std::size_t kBelowYieldMargin = 512;
+
+// Saves where this thread stands into `from` and goes on at `to`; returns when `from` is set
+// again. Not swapcontext: AddressSanitizer warns on stderr at its first use, and every host's
+// run is on the fiber, so each program's first line of output would be that warning. The
+// switches are announced to the sanitizer by hand instead.
+void SwitchContext(ucontext_t* from, const ucontext_t* to) {
+  // On this stack, so that a restored stack returns here as the saved one did.
+  volatile bool resumed = false;
+  getcontext(from);
+  if (resumed) return;
+  resumed = true;
+  setcontext(to);
+}
 
 }  // namespace
 
@@ -62,7 +75,7 @@ struct ProgramFiber::Backend {
     __sanitizer_start_switch_fiber(finished ? nullptr : &fiber_fake_stack, caller_stack_bottom,
                                    caller_stack_size);
 #endif
-    swapcontext(&fiber_context, &caller_context);
+    SwitchContext(&fiber_context, &caller_context);
 #ifdef VORNASK_FIBER_ASAN
     __sanitizer_finish_switch_fiber(fiber_fake_stack, &caller_stack_bottom, &caller_stack_size);
 #endif
@@ -128,7 +141,7 @@ bool ProgramFiber::Resume() {
   void* caller_fake_stack = nullptr;
   __sanitizer_start_switch_fiber(&caller_fake_stack, fiber.stack.get(), fiber.stack_size);
 #endif
-  swapcontext(&fiber.caller_context, &fiber.fiber_context);
+  SwitchContext(&fiber.caller_context, &fiber.fiber_context);
 #ifdef VORNASK_FIBER_ASAN
   __sanitizer_finish_switch_fiber(caller_fake_stack, nullptr, nullptr);
 #endif
