@@ -56,10 +56,12 @@ export function startServer(config) {
   });
 }
 
-export async function launchBrowser(puppeteer, config) {
+// `extraArgs`: switches of the browser's own (the benchmarks' accelerated canvas).
+export async function launchBrowser(puppeteer, config, extraArgs = []) {
   // Chromium refuses its sandbox to root; elsewhere it keeps it.
   const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
-  return puppeteer.launch({ executablePath: config.chromium, headless: true, args });
+  return puppeteer.launch({ executablePath: config.chromium, headless: true,
+                            args: [...args, ...extraArgs] });
 }
 
 // A page whose script errors fail the test that reads `errors`.
