@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The machine's plumbing shared by the hosts: its run, stops, keys and frames.
+// The machine's plumbing shared by the hosts: its run on the program's fiber, stops, keys and
+// frames.
 #include "host/common/host_session.h"
+
+#include <algorithm>
 
 #include "host/common/indexed_screenshot.h"
 #include "host/common/key_table.h"
@@ -15,14 +18,29 @@ HostSession::~HostSession() = default;
 pc::Machine& HostSession::Start(const pc::MachineProfile& profile,
                                 std::vector<ScriptedKey> scripted_keys) {
   picture_ = PendingPicture{};  // the old machine's frames go with it
+  fiber_.reset();
   machine_ = pc::BuildMachine(profile);
-  scripted_keys_ = std::move(scripted_keys);
+  scripted_keys_.clear();
+  scripted_host_keys_.clear();
+  scripted_text_.clear();
+  for (ScriptedKey& key : scripted_keys) {
+    scripted_text_.push_back(key.at.label + ":" + key.name);
+    (key.action == ScriptedKey::Action::kTap ? scripted_keys_ : scripted_host_keys_)
+        .push_back(std::move(key));
+  }
+  std::stable_sort(
+      scripted_host_keys_.begin(), scripted_host_keys_.end(),
+      [](const ScriptedKey& a, const ScriptedKey& b) { return a.at.time_ps < b.at.time_ps; });
   stop_requested_ = false;
   stop_signal_ = 0;
   frames_seen_ = 0;
+  samples_seen_ = 0;
   held_keys_.clear();
+  ResetRun();
   machine_->set_observer(this);
   machine_->AddTimedDevice(this);
+  // The run's parts are learnt from the machine's log of the program's calls.
+  if (timeline_) machine_->set_logging(true);
   for (const ScriptedKey& key : scripted_keys_) {
     if (key.at.kind == Moment::Kind::kTime) ScheduleScriptedKey(key, key.at.time_ps);
     if (key.at.kind == Moment::Kind::kFrame && key.at.frame == 0) ScheduleScriptedKey(key, 0);
@@ -30,8 +48,58 @@ pc::Machine& HostSession::Start(const pc::MachineProfile& profile,
   return *machine_;
 }
 
+void HostSession::FiberBody(void* context) {
+  auto& session = *static_cast<HostSession*>(context);
+  session.result_ = session.machine_->Run(session.entry_);
+}
+
+void HostSession::Begin(pc::Machine::ProgramEntry entry) {
+  entry_ = entry;
+  result_ = {};
+  finished_ = false;
+  fiber_ = std::make_unique<ProgramFiber>(&FiberBody, this, kFiberStackSize);
+}
+
 pc::RunResult HostSession::Run(pc::Machine::ProgramEntry entry) {
-  return machine_->Run(entry);
+#ifdef __EMSCRIPTEN__
+  // A fiber's turn in WebAssembly unwinds the page's whole stack, main's too: a page that runs
+  // without the timeline keeps the run on its own stack; one with it takes turns with Resume.
+  if (!timeline_) {
+    entry_ = entry;
+    FiberBody(this);
+    finished_ = true;
+    return result_;
+  }
+#endif
+  Begin(entry);
+  while (!Resume()) {
+  }
+  return result_;
+}
+
+bool HostSession::Resume() {
+  if (!fiber_) return true;  // nothing begun
+  for (;;) {
+    if (pending_move_) {
+      const Move move = *pending_move_;
+      pending_move_.reset();
+      CarryOutMove(move);
+    }
+    if (finished_) return true;
+    turn_ = Turn::kNone;
+    if (fiber_->Resume()) {
+      finished_ = true;
+      if (!pending_move_) return true;
+      continue;
+    }
+    if (turn_ == Turn::kCheckpoint) TakeCheckpoint();
+    if (turn_ == Turn::kHost) return false;
+  }
+}
+
+void HostSession::YieldFor(Turn turn) {
+  turn_ = turn;
+  fiber_->Yield();
 }
 
 void HostSession::RequestStop(std::string reason) {
@@ -62,33 +130,89 @@ void HostSession::OnFrame(const pc::Frame& frame) {
       ScheduleScriptedKey(key, frame.time_ps);
   }
   const bool changed = picture_.Take(frame);
-  HandleFrame(frame, changed);
+  if (timeline_) NoteFrame(frame);
+  if (!seeking_) HandleFrame(frame, changed);
 }
 
 void HostSession::OnSamples(std::span<const std::int16_t> samples) {
   CheckStopSignal();
-  HandleSamples(samples);
+  samples_seen_ += samples.size();
+  if (!seeking_) HandleSamples(samples);
 }
 
 void HostSession::OnLog(std::string_view line) {
-  HandleLog(line);
+  // With the timeline on, the session turned the log on for itself.
+  if (timeline_) {
+    TakePartFromLog(line);
+  } else {
+    HandleLog(line);
+  }
 }
 
 pc::Picoseconds HostSession::RunUntil(pc::Picoseconds now_ps) {
   CheckStopSignal();
-  return Step(now_ps);
+  ApplyDueKeys(now_ps);
+  if (!seeking_) host_due_ps_ = Step(now_ps);
+  TakeTurns(now_ps);
+  return NextDue(now_ps);
 }
 
 void HostSession::Key(int usage, bool pressed, bool repeat) {
+  if (!machine_) return;
+  // At the next whole millisecond after now, which the session's step reaches before a
+  // checkpoint of that moment is taken.
+  const pc::Picoseconds due_ps = NextKeyMoment();
+  waiting_keys_.push_back({due_ps, usage, pressed, repeat});
+  WakeAt(due_ps);
+}
+
+pc::Picoseconds HostSession::NextKeyMoment() const {
+  return (machine_->now_ps() / kKeyGrain + 1) * kKeyGrain;
+}
+
+bool HostSession::ApplyKey(int usage, bool pressed, bool repeat) {
   // A repeated press is the keyboard's typematic repeat: the make code again. Pause has none.
-  if (pressed && repeat && usage == kPauseUsage) return;
-  if (!pressed && held_keys_.count(usage) == 0) return;
+  if (pressed && repeat && usage == kPauseUsage) return false;
+  if (!pressed && held_keys_.count(usage) == 0) return false;
   SendKey(usage, pressed);
+  return true;
+}
+
+void HostSession::ApplyDueKeys(pc::Picoseconds now_ps) {
+  while (scripted_host_next_ < scripted_host_keys_.size() &&
+         scripted_host_keys_[scripted_host_next_].at.time_ps <= now_ps) {
+    const ScriptedKey& key = scripted_host_keys_[scripted_host_next_++];
+    ApplyKey(key.usage, key.action == ScriptedKey::Action::kDown, false);
+  }
+  while (replay_from_ < key_log_.size() && key_log_[replay_from_].time_ps <= now_ps) {
+    const LoggedKey& key = key_log_[replay_from_++];
+    ApplyKey(key.usage, key.pressed, key.repeat);
+  }
+  // The host's keys wait while a move runs the machine to its moment, and go on from there.
+  if (seeking_) return;
+  std::size_t kept = 0;
+  for (const LoggedKey& key : waiting_keys_) {
+    if (key.time_ps > now_ps) {
+      waiting_keys_[kept++] = key;
+    } else if (ApplyKey(key.usage, key.pressed, key.repeat)) {
+      key_log_.push_back({now_ps, key.usage, key.pressed, key.repeat});
+      replay_from_ = key_log_.size();
+    }
+  }
+  waiting_keys_.resize(kept);
 }
 
 void HostSession::ReleaseHeldKeys() {
-  const std::set<int> held = held_keys_;
-  for (const int usage : held) SendKey(usage, false);
+  // Down as the machine will know it once the keys still waiting have reached it.
+  std::set<int> held = held_keys_;
+  for (const LoggedKey& key : waiting_keys_) {
+    if (key.pressed) {
+      held.insert(key.usage);
+    } else {
+      held.erase(key.usage);
+    }
+  }
+  for (const int usage : held) Key(usage, false, false);
 }
 
 void HostSession::SendKey(int usage, bool pressed) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/common/key_table.h"
 #include "host/common/pc_keys.h"
 
 namespace host {
@@ -31,6 +32,23 @@ std::optional<ScriptedKey> ParseKey(std::string_view at_text, std::string_view k
   std::string name(key_text);
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return std::tolower(c); });
+  if (name.size() > 1 && (name[0] == '+' || name[0] == '-')) {
+    const auto usage = UsageNamed(std::string_view(name).substr(1));
+    if (!usage) {
+      *error = "'" + std::string(key_text) +
+               "' is not a key going down or up (+ or - and a key's name: a-z, 0-9, space, "
+               "enter, esc, f1-f12, left, lshift, rctrl, capslock, kp0-kp9, kpenter, pause, ...)";
+      return std::nullopt;
+    }
+    if (at->kind != Moment::Kind::kTime) {
+      *error = "'" + std::string(at_text) + ":" + std::string(key_text) +
+               "': a key goes down or up at a time in seconds, not at a frame";
+      return std::nullopt;
+    }
+    scripted.action = name[0] == '+' ? ScriptedKey::Action::kDown : ScriptedKey::Action::kUp;
+    scripted.usage = *usage;
+    return scripted;
+  }
   if (name == "ctrl-c") name = "ctrl+c";
   std::vector<PcKey> modifiers;
   for (;;) {

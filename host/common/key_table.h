@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "host/common/pc_keys.h"
@@ -22,6 +23,12 @@ inline constexpr int kRightCtrlUsage = 0xE4;
 // The key of the PC's enhanced keyboard at the place `usage`; nothing for a key it lacks and for
 // Pause, which has no make code of its own.
 std::optional<PcKey> PcKeyForUsage(int usage);
+
+// The name of the key at `usage` in key scripts (AT:+NAME, AT:-NAME): the recorder's key names
+// (a, 1, space, enter, f1, left, ...) and lshift, rctrl, capslock, numlock, kp0-kp9, kpenter and
+// the like for the rest; null for a usage the PC has no key for. UsageNamed is its inverse.
+const char* UsageName(int usage);
+std::optional<int> UsageNamed(std::string_view name);
 
 // Every byte the keyboard sends when the key at `usage` goes down (`pressed`) or up, with Ctrl
 // held or not: Pause sends its six-byte sequence on the press only, and with Ctrl it is Break.

@@ -18,9 +18,15 @@ namespace host {
 inline constexpr double kLongestSeconds = 9'000'000;
 
 // A number of seconds from 0 (or more than 0 unless `allow_zero`) up to kLongestSeconds, as
-// picoseconds; nothing, with the reason in `error` (after "is not ..."), otherwise.
+// picoseconds; nothing, with the reason in `error` (after "is not ..."), otherwise. A plain
+// decimal ("7862400.123") is read exactly, to the picosecond; other forms (an exponent) as the
+// nearest double.
 std::optional<pc::Picoseconds> ParseSeconds(std::string_view text, bool allow_zero,
                                             std::string* error);
+
+// Picoseconds as the shortest plain decimal of seconds that ParseSeconds reads back exactly
+// ("12.345", "3", "0.000000000001").
+std::string FormatSeconds(pc::Picoseconds time_ps);
 
 struct Moment {
   enum class Kind { kTime, kFrame, kEnd };

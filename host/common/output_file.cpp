@@ -3,11 +3,16 @@
 #include "host/common/output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
+
+#include "host/common/stop_signals.h"
 
 namespace host {
 namespace {
@@ -15,18 +20,61 @@ namespace {
 // Written out once this much is waiting: large enough to cost little, small enough to find a
 // full disk soon.
 constexpr std::size_t kBufferBytes = 64 * 1024;
+// How often a FIFO is tried for a reader, and so how soon a signal ends the wait.
+constexpr auto kReaderPoll = std::chrono::milliseconds(10);
+
+// Opens a FIFO for writing once it has a reader; -1 with errno, or with `interrupted` set when
+// a stop signal ended the wait.
+int OpenFifo(const std::string& path, const std::function<void()>& on_wait, bool* interrupted) {
+  int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENXIO && on_wait) on_wait();
+  while (fd < 0 && errno == ENXIO) {
+    if (StopSignalReceived() != 0) {
+      *interrupted = true;
+      return -1;
+    }
+    std::this_thread::sleep_for(kReaderPoll);
+    fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  // Written as any file is: a full pipe waits for its reader.
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
 
 }  // namespace
+
+std::filesystem::path PathWrittenThrough(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  fs::path followed = path;
+  for (int depth = 0; depth < 40 && fs::is_symlink(followed, ignored); ++depth) {
+    const fs::path target = fs::read_symlink(followed, ignored);
+    if (target.empty()) break;
+    followed = target.is_absolute() ? target : followed.parent_path() / target;
+  }
+  return followed;
+}
 
 OutputFile::~OutputFile() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool OutputFile::Open(const std::string& path, std::string* error) {
+bool OutputFile::Open(const std::string& path, std::string* error,
+                      const std::function<void()>& on_wait) {
   path_ = path;
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  interrupted_ = false;
+  struct stat status {};
+  const bool existed = stat(path.c_str(), &status) == 0;
+  if (existed && S_ISFIFO(status.st_mode)) {
+    fd_ = OpenFifo(path, on_wait, &interrupted_);
+  } else {
+    fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  }
   if (fd_ < 0) {
-    if (error) *error = "cannot create " + path + ": " + std::strerror(errno);
+    if (error) {
+      *error = interrupted_ ? "no reader came for " + path + " before the signal"
+                            : "cannot create " + path + ": " + std::strerror(errno);
+    }
     return false;
   }
   // A device that takes nothing (a full one) refuses even an empty write: found before the run.
@@ -37,7 +85,8 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
     if (error) *error = "cannot write " + path + ": " + std::strerror(reason);
     return false;
   }
-  made_ = true;
+  made_ = !existed;
+  if (made_) made_path_ = PathWrittenThrough(path);
   buffer_.reserve(kBufferBytes + 4096);
   return true;
 }
@@ -108,11 +157,15 @@ bool OutputFile::Close(std::string* error) {
   return !failed();
 }
 
-void OutputFile::Remove() {
+bool OutputFile::Remove() {
+  // What was there before is not this file's to remove; what this wrote of it goes.
+  if (fd_ >= 0 && !made_) [[maybe_unused]]
+    const int cut = ftruncate(fd_, 0);
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
-  if (made_) unlink(path_.c_str());
+  const bool removed = made_ && unlink(made_path_.c_str()) == 0;
   made_ = false;
+  return removed;
 }
 
 std::string OutputFile::FailureMessage() const {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,8 +21,12 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates or empties `path`; false with a message naming it and the reason.
-  bool Open(const std::string& path, std::string* error);
+  // Creates or empties `path` (a file that exists is written in place, through its links); false
+  // with a message naming it and the reason. A FIFO without a reader is waited for: `on_wait`
+  // is called once as the wait begins, and a stop signal ends it (interrupted() then says so).
+  bool Open(const std::string& path, std::string* error,
+            const std::function<void()>& on_wait = nullptr);
+  bool interrupted() const { return interrupted_; }
   bool is_open() const { return fd_ >= 0; }
   // Appends one whole piece; a failure shows in failed() (at once or at a later piece, as the
   // buffer is written out).
@@ -33,10 +39,13 @@ class OutputFile {
   bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
   // Flushes and closes; false with "cannot write PATH: REASON" when anything failed.
   bool Close(std::string* error);
-  // Closes the file and removes it, if this made it.
-  void Remove();
+  // Closes the file and removes it, if this made it (true); a file that was there before is
+  // left, emptied.
+  bool Remove();
 
   bool failed() const { return error_number_ != 0; }
+  // The system's error number of the first failure, 0 before one (EPIPE: the reader went).
+  int failure_reason() const { return error_number_; }
   // What the file holds in whole pieces: after a failure, what it was cut back to.
   std::uint64_t whole_bytes() const { return written_; }
   const std::string& path() const { return path_; }
@@ -54,7 +63,13 @@ class OutputFile {
   std::vector<std::size_t> piece_ends_;  // where each piece in the buffer ends
   std::uint64_t written_ = 0;            // bytes of the file written whole, all before the buffer
   int error_number_ = 0;
-  bool made_ = false;  // opened by this, so this may remove it
+  bool made_ = false;  // created by this, so this may remove it
+  bool interrupted_ = false;
+  std::filesystem::path made_path_;  // what a link led to, when this made the file behind it
 };
+
+// The path a write through `path` reaches: links followed, one that leads nowhere yet too (the
+// write makes the file it names); `path` itself when it is no link.
+std::filesystem::path PathWrittenThrough(const std::filesystem::path& path);
 
 }  // namespace host

@@ -182,6 +182,7 @@ bool WriteFramePng(const std::string& path, int width, int height,
 
 bool WriteIndexedFramePng(const std::string& path, int width, int height,
                           std::span<const std::uint32_t> pixels,
+                          std::span<const std::uint8_t> drawn_indexes,
                           const std::array<std::uint32_t, 256>& palette,
                           std::optional<PixelAspect> aspect, std::string* error) {
   if (!HasPixels(width, height, pixels.size())) {
@@ -189,53 +190,59 @@ bool WriteIndexedFramePng(const std::string& path, int width, int height,
     return false;
   }
   const std::size_t count = static_cast<std::size_t>(width) * height;
+  const bool has_drawn_indexes = drawn_indexes.size() >= count;
   std::unordered_map<std::uint32_t, std::uint8_t> index_of;
   for (int index = 255; index >= 0; --index)
     index_of[palette[index] & 0xFFFFFF] = static_cast<std::uint8_t>(index);
 
-  // Which entries the frame's colours take, and which colours the palette lacks.
+  // First every pixel that the palette can show: its own index, or else the lowest index of its
+  // colour. The rest wait until every entry in use is known.
+  std::vector<std::uint8_t> indexes(count);
   std::bitset<256> used;
   std::vector<std::uint32_t> lacking;
+  std::vector<std::size_t> waiting;
   std::uint32_t last = ~std::uint32_t{0};
+  int last_index = -1;  // of `last`, -1 when the palette lacks it
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t colour = pixels[i] & 0xFFFFFF;
-    if (colour == last) continue;  // runs of one colour are the rule
-    last = colour;
-    const auto found = index_of.find(colour);
-    if (found != index_of.end()) {
-      used.set(found->second);
-    } else if (std::find(lacking.begin(), lacking.end(), colour) == lacking.end()) {
-      lacking.push_back(colour);
-      if (lacking.size() > 256) break;
+    if (has_drawn_indexes && (palette[drawn_indexes[i]] & 0xFFFFFF) == colour) {
+      indexes[i] = drawn_indexes[i];
+      used.set(drawn_indexes[i]);
+      continue;
+    }
+    if (colour != last) {  // runs of one colour are the rule
+      last = colour;
+      const auto found = index_of.find(colour);
+      last_index = found == index_of.end() ? -1 : found->second;
+      if (last_index < 0 && std::find(lacking.begin(), lacking.end(), colour) == lacking.end())
+        lacking.push_back(colour);
+    }
+    if (last_index >= 0) {
+      indexes[i] = static_cast<std::uint8_t>(last_index);
+      used.set(static_cast<std::size_t>(last_index));
+    } else {
+      waiting.push_back(i);
     }
   }
+  // A colour the palette lacks (it changed while the frame was drawn) takes an entry that no
+  // pixel uses.
   std::array<std::uint32_t, 256> colours = palette;
-  // A lacking colour takes an entry that no pixel uses (its colour, if any pixel had it, would
-  // have used it as its lowest index), given out once the whole frame has been seen.
+  std::unordered_map<std::uint32_t, std::uint8_t> spare_of;
   std::size_t next_free = 0;
   for (const std::uint32_t colour : lacking) {
     while (next_free < 256 && used.test(next_free)) ++next_free;
     if (next_free == 256) {
       if (error) {
-        *error = "cannot write " + path + ": the frame has more than 256 colours";
+        *error = "cannot write " + path +
+                 ": the frame needs more than 256 colours (its palette changed while it was drawn)";
       }
       return false;
     }
     colours[next_free] = colour;
     used.set(next_free);
-    index_of[colour] = static_cast<std::uint8_t>(next_free);
+    spare_of[colour] = static_cast<std::uint8_t>(next_free);
   }
-  std::vector<std::uint8_t> indexes(count);
-  last = ~std::uint32_t{0};
-  std::uint8_t last_index = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t colour = pixels[i] & 0xFFFFFF;
-    if (colour != last) {
-      last = colour;
-      last_index = index_of.at(colour);
-    }
-    indexes[i] = last_index;
-  }
+  for (const std::size_t i : waiting) indexes[i] = spare_of.at(pixels[i] & 0xFFFFFF);
   std::array<std::array<std::uint8_t, 3>, 256> entries{};
   for (int index = 0; index < 256; ++index) {
     entries[index] = {static_cast<std::uint8_t>(colours[index] >> 16),

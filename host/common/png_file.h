@@ -43,13 +43,15 @@ bool WriteFramePng(const std::string& path, int width, int height,
                    std::span<const std::uint32_t> pixels, std::optional<PixelAspect> aspect,
                    std::string* error = nullptr);
 
-// A frame as an indexed PNG: each pixel takes the lowest index of `palette` (0x00RRGGBB, a
-// display's 256 colours) that holds its colour, so that a frame drawn from that palette keeps
-// its own indexes. A colour the palette does not hold (it changed while the frame was drawn)
-// takes an entry that no pixel uses. False, with a message, for a frame of more than 256
-// colours.
+// A frame as an indexed PNG of `palette` (0x00RRGGBB, a display's 256 colours as the frame
+// ended). A pixel keeps the index it was drawn from (`drawn_indexes`, laid out as `pixels`; may
+// be empty) wherever the palette still gives that index the pixel's colour; any other takes the
+// lowest index holding its colour, or, for a colour the palette no longer holds (it changed
+// while the frame was drawn), an entry that no pixel uses, which then holds that colour. So the
+// picture's colours are always the frame's. False, with a message, when the entries run out.
 bool WriteIndexedFramePng(const std::string& path, int width, int height,
                           std::span<const std::uint32_t> pixels,
+                          std::span<const std::uint8_t> drawn_indexes,
                           const std::array<std::uint32_t, 256>& palette,
                           std::optional<PixelAspect> aspect, std::string* error = nullptr);
 

@@ -102,16 +102,14 @@ bool WavWriter::Close(std::string* error) {
       std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(kept) / rate_hz_);
       reason += std::string(" (kept as a WAV of its first ") + seconds + " s)";
     } else {
-      file_.Remove();
-      reason += " (removed)";
+      reason += file_.Remove() ? " (removed)" : " (emptied)";
     }
     if (error) *error = reason;
     return false;
   }
   const auto header = Header(rate_hz_, sample_count_, largest_riff_bytes_);
   if (!file_.WriteAt(0, header) || !file_.Close(error)) {
-    if (error) *error = file_.FailureMessage() + " (removed)";
-    file_.Remove();
+    if (error) *error = file_.FailureMessage() + (file_.Remove() ? " (removed)" : " (emptied)");
     return false;
   }
   return true;

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // vornask-record: the headless recorder.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -9,6 +11,7 @@
 #include "host/common/stop_signals.h"
 #include "host/common/version_text.h"
 #include "host/record/command_line/options.h"
+#include "host/record/command_line/output_overlaps.h"
 #include "host/record/recording.h"
 #include "program/sequence/program.h"
 
@@ -37,6 +40,8 @@ int main(int argc, char** argv) {
   // The same line as the window's: the program itself says nothing when the file is missing.
   if (const auto notice = host::MissingNfoNotice(line->recording.profile.dos_directory))
     std::fprintf(stderr, "vornask-record: %s\n", notice->c_str());
+  std::FILE* closing_stream =
+      record::OutputsOnFileOf(STDOUT_FILENO, line->recording).empty() ? stdout : stderr;
   const auto start = std::chrono::steady_clock::now();
   // Before any output is opened: a signal from here on shortens the outputs, never breaks them.
   host::CatchStopSignals();
@@ -45,7 +50,7 @@ int main(int argc, char** argv) {
   if (!result.ran) {
     for (const std::string& message : result.errors)
       std::fprintf(stderr, "vornask-record: %s\n", message.c_str());
-    return kOutputFailed;
+    return result.interrupted_by != 0 ? 128 + result.interrupted_by : kOutputFailed;
   }
   const double host_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -80,8 +85,10 @@ int main(int argc, char** argv) {
     ending += ", an output failed (status 3)";
     status = kOutputFailed;
   }
-  std::printf("%s after %llu frames, %.3f s machine time, %.3f s host time\n", ending.c_str(),
-              static_cast<unsigned long long>(result.frames), pc::ToSeconds(result.machine_time_ps),
-              host_seconds);
+  // The closing line keeps out of an output on standard output's file; a closed standard output
+  // loses it and changes nothing else.
+  std::fprintf(closing_stream, "%s after %llu frames, %.3f s machine time, %.3f s host time\n",
+               ending.c_str(), static_cast<unsigned long long>(result.frames),
+               pc::ToSeconds(result.machine_time_ps), host_seconds);
   return status;
 }

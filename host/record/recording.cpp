@@ -3,7 +3,10 @@
 #include "host/record/recording.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <set>
 
 #include "host/common/indexed_screenshot.h"
 #include "host/common/png_file.h"
@@ -14,7 +17,25 @@
 #include "pc/adlib/opl_timing.h"
 
 namespace record {
-Recording::Recording(RecordingOptions options) : options_(std::move(options)) {}
+namespace {
+
+constexpr auto kSpaceLookEvery = std::chrono::milliseconds(40);
+// What the sheet's folder must keep free beyond the sheet so far.
+constexpr std::uint64_t kSheetReserveBytes = 4u << 20;
+
+// A moment asked for twice names one file: it is taken once.
+void DropRepeatedMoments(std::vector<host::Moment>* moments) {
+  std::set<std::string> labels;
+  std::erase_if(*moments,
+                [&](const host::Moment& moment) { return !labels.insert(moment.label).second; });
+}
+
+}  // namespace
+
+Recording::Recording(RecordingOptions options) : options_(std::move(options)) {
+  DropRepeatedMoments(&options_.shots);
+  DropRepeatedMoments(&options_.dumps);
+}
 
 Recording::~Recording() = default;
 
@@ -31,7 +52,14 @@ void Recording::StopForWriteFailure(const std::string& message) {
 }
 
 void Recording::CheckStreamsWrite() {
-  if (write_failed_) return;
+  if (write_failed_ || reader_gone_) return;
+  // A log whose reader went is the SIGPIPE that ends a pipeline's writer: the run ends as it
+  // does on that signal, its outputs whole.
+  if (log_.failed() && log_.failure_reason() == EPIPE) {
+    reader_gone_ = true;
+    RequestStop("the log's reader went");
+    return;
+  }
   // The streams' own messages come when they are closed; the run stops now.
   if (wav_.failed() || log_.failed() || (video_ && video_->failed())) {
     write_failed_ = true;
@@ -58,19 +86,32 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
     return result;
   }
   pc::Machine& machine = Start(options_.profile, options_.keys);
+  result.errors = CheckMomentsAfterTheFirstFrame(machine);
+  if (!result.errors.empty()) {
+    result.ran = false;
+    return result;
+  }
   std::string error;
   // Every output is begun before any machine time runs, so that one that cannot be costs no
   // run; what was begun of the others then goes.
   bool begun = StartVideoAndSheet(&error);
   if (begun && !options_.wav_path.empty())
     begun = wav_.Open(options_.wav_path, static_cast<int>(pc::kOplSampleRateHz), &error);
-  if (begun && !options_.log_path.empty()) begun = log_.Open(options_.log_path, &error);
+  if (begun && !options_.log_path.empty()) {
+    begun = log_.Open(options_.log_path, &error, [this] {
+      std::fprintf(stderr, "vornask-record: --log %s: waiting for a reader of this FIFO\n",
+                   options_.log_path.c_str());
+    });
+    // A signal during that wait ends the run at its first step, as one at any other moment.
+    if (!begun && log_.interrupted()) begun = true;
+  }
   if (!begun) {
     wav_.Discard();
     log_.Remove();
     Fail(error);
     result.errors = errors_;
     result.ran = false;
+    result.interrupted_by = host::StopSignalReceived();
     return result;
   }
   machine.set_logging(log_.is_open());
@@ -81,11 +122,11 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
 
   char ended[64];
   std::snprintf(ended, sizeof ended, "%.3f s", pc::ToSeconds(result.machine_time_ps));
-  result.interrupted_by = stop_signal();
+  result.interrupted_by = reader_gone_ ? SIGPIPE : stop_signal();
   result.write_failed = write_failed_;
   // A run stopped early, by a signal or a failed write, has no later moments; that is no
   // failure of its own.
-  const bool interrupted = stop_signal() != 0 || write_failed_;
+  const bool interrupted = result.interrupted_by != 0 || write_failed_;
   for (const host::Moment& shot : options_.shots) {
     if (shot.kind != host::Moment::Kind::kEnd) {
       if (interrupted) continue;
@@ -128,6 +169,23 @@ RecordingResult Recording::Run(pc::Machine::ProgramEntry entry) {
   // them, not too late to count.
   if (result.interrupted_by == 0) result.interrupted_by = host::StopSignalReceived();
   return result;
+}
+
+std::vector<std::string> Recording::CheckMomentsAfterTheFirstFrame(const pc::Machine& machine) {
+  std::vector<std::string> errors;
+  const auto* display = machine.FindComponent<pc::Display>();
+  if (display == nullptr) return errors;
+  for (const auto& [option, moments] :
+       {std::pair{"--shot ", &options_.shots}, std::pair{"--dump ", &options_.dumps}}) {
+    for (const host::Moment& moment : *moments) {
+      // The first frame's timing is set as the machine starts: a moment before its end has no
+      // picture to take.
+      if (moment.kind == host::Moment::Kind::kTime && display->DisplayInProgressAt(moment.time_ps))
+        errors.push_back(option + moment.label +
+                         " s: before the run's first frame is finished (take f0 for that frame)");
+    }
+  }
+  return errors;
 }
 
 bool Recording::StartVideoAndSheet(std::string* error) {
@@ -179,10 +237,34 @@ pc::Picoseconds Recording::Step(pc::Picoseconds now_ps) {
   return next_ps;
 }
 
+void Recording::WatchSpace() {
+  if (write_failed_ || (!video_ && !sheet_)) return;
+  // A look costs a few system calls; the disks fill no faster than the encoders write.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_space_look_ < kSpaceLookEvery) return;
+  last_space_look_ = now;
+  std::optional<std::string> running_out;
+  if (video_) running_out = video_->SpaceRunningOut();
+  if (!running_out && sheet_) {
+    const auto free = FreeBytes(sheet_->folder());
+    if (free && *free < sheet_->BytesBound() + kSheetReserveBytes) {
+      running_out = "the sheet's folder " + sheet_->folder().string() + " has " + Megabytes(*free) +
+                    " left, and the sheet so far may need " + Megabytes(sheet_->BytesBound());
+    }
+  }
+  if (running_out) {
+    char at[32];
+    std::snprintf(at, sizeof at, "%.3f", pc::ToSeconds(machine()->now_ps()));
+    StopForWriteFailure(*running_out + ": the run stopped at " + at +
+                        " s, so that what it made is whole");
+  }
+}
+
 void Recording::HandleFrame(const pc::Frame& frame, bool /*changed*/) {
   // The log goes out a frame at a time, so that a disk that cannot take it is found soon.
   if (log_.is_open()) log_.Flush();
   CheckStreamsWrite();
+  WatchSpace();
   if (video_) video_->OnFrame(frame);
   if (sheet_) sheet_->OnFrame(frame);
   for (auto shot = options_.shots.begin(); shot != options_.shots.end();) {

@@ -4,6 +4,7 @@
 // sleeps.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -46,7 +47,8 @@ struct RecordingResult {
   pc::Picoseconds machine_time_ps = 0;
   std::vector<std::string> errors;  // outputs that could not be written
   bool ran = true;                  // false when an output could not even be begun
-  int interrupted_by = 0;           // the signal that stopped the run, if one did
+  int interrupted_by = 0;           // the signal that stopped the run (SIGPIPE: a log's reader
+                                    // went), if one did
   bool write_failed = false;        // a write failed and stopped the run there
 };
 
@@ -68,12 +70,16 @@ class Recording : public host::HostSession {
 
  private:
   bool StartVideoAndSheet(std::string* error);
+  // Shots and dumps at times before the first frame is finished, which could take nothing.
+  std::vector<std::string> CheckMomentsAfterTheFirstFrame(const pc::Machine& machine);
   void TakeShot(const host::Moment& moment, const pc::Frame& frame);
   void TakeDump(const host::Moment& moment);
   void Fail(const std::string& message);
   // A write failed: the run stops where it is.
   void StopForWriteFailure(const std::string& message);
   void CheckStreamsWrite();
+  // Stops the run, with its outputs whole, once a disk cannot take the video or sheet so far.
+  void WatchSpace();
   bool EnsureOutDirectory();
 
   RecordingOptions options_;
@@ -84,6 +90,8 @@ class Recording : public host::HostSession {
   std::unique_ptr<ContactSheet> sheet_;
   std::vector<std::string> errors_;
   bool write_failed_ = false;
+  bool reader_gone_ = false;  // the log's pipe lost its reader
+  std::chrono::steady_clock::time_point last_space_look_{};
 };
 
 }  // namespace record

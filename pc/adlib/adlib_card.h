@@ -10,6 +10,12 @@
 // Samples: mono 16-bit at 49,716 Hz, sample n at n / 49,716 s, handed to the machine's observer
 // in time order. Before a data write takes effect every sample before that moment is produced,
 // so each write sounds from its own moment on.
+//
+// Sources: the AdLib card's programming guide (ports 388h/389h, the timer test by which
+// programs find the card, which tests/pc/adlib/adlib_card_test.cpp runs through the ports) and
+// Yamaha's YM3812 (OPL2) application manual (registers 02h-04h, the status byte, the 3.579545
+// MHz clock). The synthesiser is AdPlug's Nuked OPL3 core
+// (nuked_opl_core.h); the ports, timers and timing are this card's own.
 #pragma once
 
 #include <cstdint>

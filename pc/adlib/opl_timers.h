@@ -12,6 +12,10 @@
 //   status (read at the base port)
 //        bit 7 IRQ: flag 1 or flag 2; bit 6 timer 1 flag; bit 5 timer 2 flag;
 //        bits 2-1 read as 1 on an OPL2 (an OPL3 reads them 0), the rest 0
+//
+// Sources: Yamaha's YM3812 (OPL2) application manual (the timer registers, their 80 us and
+// 320 us units, the status flags and IRQ bit), which tests/pc/adlib/opl_timers_test.cpp holds
+// the timers to, step by step.
 #pragma once
 
 #include <array>

@@ -2,6 +2,12 @@
 // The system BIOS: the power-on state of the data area and vectors, the timer tick (int 08h,
 // with the user hook int 1Ch), the keyboard (int 09h and the services of int 16h) and Ctrl-Break
 // (int 1Bh), and the Pause key's hold. The video BIOS (int 10h) belongs to the display adapter.
+//
+// Sources: the IBM PC/AT Technical Reference (its BIOS listing: the timer tick, int 09h, the
+// Pause hold, Ctrl-Break), the IBM PS/2 and PC BIOS Interface Technical Reference (int 16h with
+// the enhanced keyboard's functions 10h-12h, the data area at 0040h) and Ralf Brown's Interrupt
+// List for the same interrupts and fields. Left and right Ctrl and Alt share one bit each of the
+// shift flags (0040:0017h); the separate bits of 0040:0018h and 0040:0096h are not kept.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,11 @@
 // How the keyboard BIOS turns a set-1 make code and the shift state into the key word it stores:
 // scan code in the high byte, ASCII in the low byte (00h for a function or cursor key, E0h for a
 // grey key of the enhanced keyboard).
+//
+// Sources: the key word tables of the IBM PS/2 and PC BIOS Interface Technical Reference (int
+// 16h, 101/102-key keyboard) and Ralf Brown's Interrupt List (int 16h, its table of keystrokes).
+// tests/pc/bios/keyboard_bios_test.cpp and tests/host/common/key_table_test.cpp hold words of
+// those tables, written out.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The CPU's interrupt flag, the interrupt controller's pending requests (IRQ 0 has the highest
 // priority, as on the PC's 8259), the vector table in low memory, and the code behind addresses.
+//
+// Sources: Intel's 8259A datasheet (fixed priority, the mask at 21h, the non-specific end of
+// interrupt at 20h) and the IBM PC/AT Technical Reference (the timer on IRQ 0 at vector 08h,
+// the keyboard on IRQ 1 at 09h). Only the master controller is modelled, without its in-service
+// register: a request is delivered as soon as interrupts are enabled and it is unmasked.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,11 @@
 // The keyboard controller: port 60h holds the last scan code byte, port 64h its status. Key
 // events arrive at machine times; each byte raises IRQ 1 when it reaches the output buffer, and
 // the next one follows a byte time after the previous has been read.
+//
+// Sources: the IBM PC/AT Technical Reference (the 8042's output buffer at 60h, its status at 64h
+// with bit 0 the buffer full, IRQ 1) and the IBM Keyboard Technical Reference (scan code set 1,
+// as the controller translates it). A byte takes 1 ms, a round figure for the keyboard's serial
+// line (11 bits at 10-16.7 kHz); nothing here was timed on a real keyboard.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,8 @@ struct StateHeader {
   std::uint32_t component_count;
   std::uint64_t machine_serial;
   std::uint64_t size;  // of the whole checkpoint
+  std::uint32_t timed_device_count;
+  std::uint32_t reserved;
 };
 static_assert(std::has_unique_object_representations_v<StateHeader>);
 
@@ -46,7 +48,9 @@ void Machine::LoadState(std::span<const std::uint8_t> in) {
   std::memcpy(&header, in.data(), sizeof header);
   if (header.magic != kStateMagic) StateSerializer::Fail("not a machine checkpoint");
   if (header.format != kStateFormat) StateSerializer::Fail("a checkpoint of another format");
-  if (header.machine_serial != serial_ || header.component_count != components_.size())
+  // The same machine with parts attached since is another machine too.
+  if (header.machine_serial != serial_ || header.component_count != components_.size() ||
+      header.timed_device_count != timed_.size())
     StateSerializer::Fail("a checkpoint of another machine");
   if (header.size > in.size()) StateSerializer::Fail("a checkpoint cut short");
   if (header.size < in.size()) StateSerializer::Fail("bytes after the checkpoint's end");
@@ -58,16 +62,21 @@ void Machine::LoadState(std::span<const std::uint8_t> in) {
 }
 
 void Machine::SerializeState(StateSerializer& state) {
-  StateHeader header{kStateMagic, kStateFormat, static_cast<std::uint32_t>(components_.size()),
-                     serial_, 0};
+  StateHeader header{kStateMagic,
+                     kStateFormat,
+                     static_cast<std::uint32_t>(components_.size()),
+                     serial_,
+                     0,
+                     static_cast<std::uint32_t>(timed_.size()),
+                     0};
   state(header);
   state(now_ps_);
   state(next_due_ps_);
   state(steady_read_);
-  std::uint64_t timed_count = timed_.size();
-  state(timed_count);
-  if (timed_count != timed_.size()) StateSerializer::Fail("a checkpoint of another machine");
-  for (Timed& timed : timed_) state(timed.due_ps);
+  // A checkpoint taken inside Run, loaded after Run has returned, puts the run back: stops must
+  // end it again.
+  state(running_);
+  for (Timed& timed : timed_) state(timed.due_ps);  // as many as the header says
   interrupts_.SerializeState(state);
   timer_.SerializeState(state);
   keyboard_.SerializeState(state);

@@ -104,13 +104,16 @@ class StateSerializer {
 
   template <class Container>
   void Sized(Container& values) {
+    using Value = typename Container::value_type;
     std::uint64_t size = values.size();
     (*this)(size);
     if (loading()) {
-      if (size > in_.size() - offset_) Fail("a checkpoint cut short");
+      // Every element takes at least a byte (a plain one its size), so that a damaged size is
+      // refused before it is allocated.
+      constexpr std::size_t kLeastBytes = std::is_trivially_copyable_v<Value> ? sizeof(Value) : 1;
+      if (size > (in_.size() - offset_) / kLeastBytes) Fail("a checkpoint cut short");
       values.resize(static_cast<std::size_t>(size));
     }
-    using Value = typename Container::value_type;
     if constexpr (std::is_trivially_copyable_v<Value> &&
                   !std::is_same_v<Container, std::deque<Value>>) {
       Bytes(values.data(), values.size() * sizeof(Value));
@@ -121,6 +124,7 @@ class StateSerializer {
 
   void Take(void* data, std::size_t size) {
     if (size > in_.size() - offset_) Fail("a checkpoint cut short");
+    if (size == 0) return;  // an empty container's data() may be null, which memcpy may not take
     std::memcpy(data, in_.data() + offset_, size);
     offset_ += size;
   }

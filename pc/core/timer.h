@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Channel 0 of the programmable interval timer at its power-on divisor of 65,536: IRQ 0 about
 // 18.2 times a second, the nth tick at exactly n x 65,536 / 1,193,182 s.
+//
+// Sources: Intel's 8254 datasheet (a count of 0 divides by 65,536) and the IBM PC/AT Technical
+// Reference (the timer's input, the 14.31818 MHz crystal divided by 12, on IRQ 0). The input is
+// taken as the whole 1,193,182 Hz rather than 1,193,181.8. Only channel 0 at its power-on
+// setting is modelled: the program never reprograms the timer. tests/pc/core/timer_test.cpp
+// holds the ticks of an hour to their exact moments.
 #pragma once
 
 #include <cstdint>

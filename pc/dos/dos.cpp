@@ -3,7 +3,7 @@
 #include "pc/dos/dos.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "pc/core/machine.h"
@@ -47,11 +47,15 @@ void Dos::StartProgram() {
 }
 
 void Dos::RunTimeError(int code) {
-  // The runtime's message goes to the screen through the BIOS, as its console output does.
-  const std::string message = "Runtime error " + std::to_string(code) + " at 0000:0000.\r\n";
-  for (char character : message) {
+  // The runtime's message goes to the screen through the BIOS, as its console output does. A
+  // buffer of this frame's own, not the heap: the output takes machine time, in which a
+  // checkpoint may fall, and a frame loaded back must not own memory freed since.
+  char message[48];
+  const int length =
+      std::snprintf(message, sizeof message, "Runtime error %d at 0000:0000.\r\n", code);
+  for (int i = 0; i < length && i < static_cast<int>(sizeof message) - 1; ++i) {
     Registers registers;
-    registers.ax = static_cast<std::uint16_t>(0x0E00 | static_cast<std::uint8_t>(character));
+    registers.ax = static_cast<std::uint16_t>(0x0E00 | static_cast<std::uint8_t>(message[i]));
     machine_.CallInterrupt(0x10, registers);
   }
   Exit(static_cast<std::uint8_t>(code));

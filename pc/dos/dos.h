@@ -2,6 +2,10 @@
 // DOS as the program sees it: int 21h file services (find first/next, open for reading, read,
 // close), vectors, exit with a code; and the program's image: PSP, code addresses, data segment
 // and heap. Nothing is ever written, created, renamed or deleted on the host.
+//
+// Sources: Ralf Brown's Interrupt List for int 21h (functions 1Ah, 25h, 2Fh, 30h, 35h, 3Dh-3Fh,
+// 4Ch, 4Eh and 4Fh: their registers, the carry flag and error codes, the find record in the disk
+// transfer area) and Microsoft's MS-DOS Programmer's Reference. The version it reports is 5.0.
 #pragma once
 
 #include <array>

@@ -9,6 +9,10 @@
 //   3C8h r/w  write index: the entry the following writes to 3C9h start from
 //   3C9h r/w  data: red, green, blue of one entry, then on to the next entry; a written entry
 //             takes its new colour at the third (blue) write
+//
+// Sources: IBM's VGA Technical Reference and FreeVGA's DAC page (the 6-bit components, the
+// read and write indexes stepping after the third component, the state at 3C7h, the PEL mask).
+// Components are widened to 8 bits by rounding, not by shifting: 63 is full white.
 #pragma once
 
 #include <array>

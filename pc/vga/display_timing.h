@@ -12,6 +12,12 @@
 //                        lines a frame (vertical total + 2), displayed (display end + 1),
 //                        retrace from 10h for the 4-bit end in 11h b0-3, blanking from 15h for
 //                        the 8-bit end in 16h
+//
+// Sources: IBM's VGA Technical Reference and FreeVGA's CRTC page for the counts and how an end
+// register's low bits end an interval. The rates follow from the registers alone: for modes 03h
+// and 13h they are the documented 31.47 kHz and 70.09 Hz, for the program's 256 x 256 mode
+// 57.32 Hz; tests/pc/vga/display_timing_test.cpp holds these register sets to them. They were
+// not timed on a real VGA here.
 #pragma once
 
 #include <cstdint>

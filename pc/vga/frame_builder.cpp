@@ -19,6 +19,7 @@ void FrameBuilder::BeginFrame(int width, int height) {
   buffer.frame.width = width;
   buffer.frame.height = height;
   buffer.frame.pixels.assign(static_cast<std::size_t>(width) * height, 0u);
+  buffer.frame.indexes.assign(static_cast<std::size_t>(width) * height, 0);
   buffer.keys.assign(static_cast<std::size_t>(height) * kMaxLineKeyBytes, 0);
   buffer.key_lengths.assign(static_cast<std::size_t>(height), 0);
   buffer.key_fingerprints.assign(static_cast<std::size_t>(height), 0);
@@ -45,6 +46,7 @@ void FrameBuilder::SerializeState(StateSerializer& state, int rows_drawn) {
   const std::size_t rows = static_cast<std::size_t>(std::clamp(rows_drawn, 0, height));
   state.Bytes(buffer.frame.pixels.data(),
               rows * static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+  state.Bytes(buffer.frame.indexes.data(), rows * static_cast<std::size_t>(width));
 }
 
 void FrameBuilder::MarkEmpty(Buffer& buffer) {
@@ -115,6 +117,8 @@ void FrameBuilder::CopyRow(const Buffer& from, int from_y, Buffer& to, int to_y)
   const auto to_row = static_cast<std::size_t>(to_y);
   std::memcpy(to.frame.pixels.data() + to_row * width, from.frame.pixels.data() + from_row * width,
               width * sizeof(std::uint32_t));
+  std::memcpy(to.frame.indexes.data() + to_row * width,
+              from.frame.indexes.data() + from_row * width, width);
   std::memcpy(to.keys.data() + to_row * kMaxLineKeyBytes,
               from.keys.data() + from_row * kMaxLineKeyBytes, from.key_lengths[from_row]);
   to.key_lengths[to_row] = from.key_lengths[from_row];
@@ -206,11 +210,13 @@ void FrameBuilder::DrawLine(int y, const LineIdentity& line, std::span<const std
 
   const std::size_t width = static_cast<std::size_t>(buffer.frame.width);
   std::uint32_t* row = buffer.frame.pixels.data() + static_cast<std::size_t>(y) * width;
+  std::uint8_t* indexes = buffer.frame.indexes.data() + static_cast<std::size_t>(y) * width;
   if (y > 0 && KeyMatches(buffer, y - 1, key, fingerprint)) {
     // A repeated scan line (line doubling, a blank band).
     std::memcpy(row, row - width, width * sizeof *row);
+    std::memcpy(indexes, indexes - width, width);
   } else {
-    renderer.Render(key.data(), row, buffer.frame.width);
+    renderer.Render(key.data(), row, indexes, buffer.frame.width);
   }
   std::memcpy(buffer.keys.data() + static_cast<std::size_t>(y) * kMaxLineKeyBytes, key.data(),
               key.size());

@@ -66,8 +66,7 @@ std::size_t LineRenderer::FetchGraphics(const LineIdentity& line, bool eight_bit
     header.pan_dots = static_cast<std::uint8_t>(((panning >> 1) & 3) * 2);
   } else {
     header.kind = LineKind::kGraphics16;
-    const std::array<std::uint32_t, 16>& colours = Colours16(line);
-    std::copy(colours.begin(), colours.end(), header.colours);
+    header.colours = Colours16(line);
     header.pan_dots = static_cast<std::uint8_t>(panning & 7);
   }
   const int fetched = line.characters + (header.pan_dots != 0 ? 1 : 0);
@@ -79,24 +78,37 @@ std::size_t LineRenderer::FetchGraphics(const LineIdentity& line, bool eight_bit
   return static_cast<std::size_t>(end - key);
 }
 
-void LineRenderer::RenderGraphics256(const std::uint8_t* key, std::uint32_t* pixels, int width) {
+void LineRenderer::RenderGraphics256(const std::uint8_t* key, std::uint32_t* pixels,
+                                     std::uint8_t* indexes, int width) {
   const GraphicsLineHeader header = ReadHeader<GraphicsLineHeader>(key);
   const std::uint8_t* cells = key + sizeof header;
   const int dots = header.dots_per_character;
   const int drawn = header.characters * dots;
-  std::uint32_t* out = (header.pan_dots == 0 && drawn == width) ? pixels : Scratch(drawn);
+  const bool direct = header.pan_dots == 0 && drawn == width;
+  std::uint32_t* out = direct ? pixels : Scratch(drawn);
+  std::uint8_t* index_out = direct ? indexes : IndexScratch(drawn);
   const std::array<std::uint32_t, Dac::kEntryCount>& colours = dac_.masked_pixels();
+  const std::uint8_t mask = dac_.pel_mask();
   const int characters = header.characters;  // a local: the pixel stores may alias the key
   std::uint32_t* dot = out;
+  std::uint8_t* index = index_out;
   if (dots == 8) {
-    // Each pixel two dots wide, two pixels to a 16-byte store.
-    for (int clock = 0; clock < characters; ++clock, cells += 4, dot += 8) {
+    // Each pixel two dots wide, two pixels to a 16-byte store, their eight indexes to one.
+    for (int clock = 0; clock < characters; ++clock, cells += 4, dot += 8, index += 8) {
       const std::uint32_t first = colours[cells[0]];
       const std::uint32_t second = colours[cells[1]];
       const std::uint32_t third = colours[cells[2]];
       const std::uint32_t fourth = colours[cells[3]];
       StorePixels4(dot, Pixels4{first, first, second, second});
       StorePixels4(dot + 4, Pixels4{third, third, fourth, fourth});
+      std::uint32_t four = 0;
+      std::memcpy(&four, cells, 4);
+      // Each index twice, leftmost first: the bytes spread to every other byte, then doubled.
+      std::uint64_t eight = four & (mask * 0x01010101u);
+      eight = (eight | eight << 16) & 0x0000FFFF0000FFFFull;
+      eight = (eight | eight << 8) & 0x00FF00FF00FF00FFull;
+      eight |= eight << 8;
+      std::memcpy(index, &eight, 8);
     }
   } else {
     for (int clock = 0; clock < characters; ++clock, cells += 4) {
@@ -105,27 +117,48 @@ void LineRenderer::RenderGraphics256(const std::uint8_t* key, std::uint32_t* pix
         dot[0] = colour;
         dot[1] = colour;
         dot += 2;
+        index[0] = index[1] = static_cast<std::uint8_t>(cells[plane] & mask);
+        index += 2;
       }
-      *dot++ = colours[0];  // the shift register has nothing for a ninth dot
+      // The shift register has nothing for a ninth dot.
+      *dot++ = colours[0];
+      *index++ = 0;
     }
   }
-  if (out != pixels) CopyPanned(out, drawn, header.pan_dots, pixels, width);
+  if (!direct) {
+    CopyPanned(out, drawn, header.pan_dots, pixels, width);
+    CopyPanned(index_out, drawn, header.pan_dots, indexes, width);
+  }
 }
 
-void LineRenderer::RenderGraphics16(const std::uint8_t* key, std::uint32_t* pixels, int width) {
+void LineRenderer::RenderGraphics16(const std::uint8_t* key, std::uint32_t* pixels,
+                                    std::uint8_t* indexes, int width) {
   const GraphicsLineHeader header = ReadHeader<GraphicsLineHeader>(key);
   const std::uint8_t* cells = key + sizeof header;
   const int dots = header.dots_per_character;
   const int drawn = header.characters * dots;
-  std::uint32_t* out = (header.pan_dots == 0 && drawn == width) ? pixels : Scratch(drawn);
-  std::uint32_t* dot = out;
+  const bool direct = header.pan_dots == 0 && drawn == width;
+  std::uint32_t* dot = direct ? pixels : Scratch(drawn);
+  std::uint8_t* index = direct ? indexes : IndexScratch(drawn);
+  std::uint32_t* const out = dot;
+  std::uint8_t* const index_out = index;
   for (int clock = 0; clock < header.characters; ++clock, cells += 4) {
     const std::uint32_t nibbles = kSpreadBits[cells[0]] | (kSpreadBits[cells[1]] << 1) |
                                   (kSpreadBits[cells[2]] << 2) | (kSpreadBits[cells[3]] << 3);
-    for (int pixel = 0; pixel < 8; ++pixel) *dot++ = header.colours[(nibbles >> (4 * pixel)) & 15];
-    if (dots == 9) *dot++ = header.colours[0];
+    for (int pixel = 0; pixel < 8; ++pixel) {
+      const std::uint32_t input = (nibbles >> (4 * pixel)) & 15;
+      *dot++ = header.colours.pixels[input];
+      *index++ = header.colours.indexes[input];
+    }
+    if (dots == 9) {
+      *dot++ = header.colours.pixels[0];
+      *index++ = header.colours.indexes[0];
+    }
   }
-  if (out != pixels) CopyPanned(out, drawn, header.pan_dots, pixels, width);
+  if (!direct) {
+    CopyPanned(out, drawn, header.pan_dots, pixels, width);
+    CopyPanned(index_out, drawn, header.pan_dots, indexes, width);
+  }
 }
 
 }  // namespace pc

@@ -13,10 +13,11 @@
 
 namespace pc {
 
-// Every header begins with its kind.
+// Every header begins with its kind. A screen turned off shows no DAC entry: its index is 0.
 struct BlankLineHeader {
   LineKind kind;
-  std::uint8_t reserved[3];
+  std::uint8_t index;
+  std::uint8_t reserved[2];
   std::uint32_t colour;
 };
 
@@ -34,7 +35,7 @@ struct TextLineHeader {
   std::uint8_t reserved[3];
   std::uint32_t map_a_generation;
   std::uint32_t map_b_generation;  // 0 when map A serves both attributes
-  std::uint32_t colours[16];
+  SixteenColours colours;
 };
 inline constexpr std::uint8_t kTextLineGraphics = 0x01;
 inline constexpr std::uint8_t kTextBlinkEnabled = 0x02;
@@ -46,7 +47,7 @@ inline constexpr std::uint8_t kTextLineDrawingCharacters = 0x10;
 inline constexpr std::size_t kTextCellBytes = 2;
 
 // Followed by `characters` four-plane cells. A 256-colour line names its colours by the DAC's
-// generation, a 16-colour line by the 16 pixels themselves; each leaves the other's field zero.
+// generation, a 16-colour line by its 16 colours; each leaves the other's field zero.
 struct GraphicsLineHeader {
   LineKind kind;
   std::uint8_t dots_per_character;
@@ -55,7 +56,7 @@ struct GraphicsLineHeader {
   std::uint16_t characters;
   std::uint16_t reserved2;
   std::uint64_t palette_generation;
-  std::uint32_t colours[16];
+  SixteenColours colours;
 };
 
 static_assert(std::has_unique_object_representations_v<BlankLineHeader>);

@@ -15,39 +15,43 @@ std::size_t LineRenderer::Fetch(const LineIdentity& line,
   const auto& sequencer = registers_.sequencer;
   // A sequencer held in reset or with the screen turned off sends no video.
   if ((sequencer[0] & 0x03) != 0x03 || (sequencer[1] & 0x20) != 0) {
-    return FetchBlank(0, key.data());
+    return FetchBlank(0, 0, key.data());
   }
   // While the CPU owns the palette registers the attribute controller shows the overscan colour.
   if (!registers_.palette_address_source()) {
-    return FetchBlank(dac_.PixelOf(registers_.attribute[0x11]), key.data());
+    const auto overscan = static_cast<std::uint8_t>(registers_.attribute[0x11] & dac_.pel_mask());
+    return FetchBlank(dac_.rgb(overscan), overscan, key.data());
   }
   const std::uint8_t mode = registers_.attribute[0x10];
   if ((mode & 0x01) == 0) return FetchText(line, key.data());
   return FetchGraphics(line, (mode & 0x40) != 0, key.data());
 }
 
-std::size_t LineRenderer::FetchBlank(std::uint32_t colour, std::uint8_t* key) const {
-  const BlankLineHeader header{LineKind::kBlank, {}, colour};
+std::size_t LineRenderer::FetchBlank(std::uint32_t colour, std::uint8_t index,
+                                     std::uint8_t* key) const {
+  const BlankLineHeader header{LineKind::kBlank, index, {}, colour};
   WriteHeader(header, key);
   return sizeof header;
 }
 
-void LineRenderer::Render(const std::uint8_t* key, std::uint32_t* pixels, int width) {
+void LineRenderer::Render(const std::uint8_t* key, std::uint32_t* pixels, std::uint8_t* indexes,
+                          int width) {
   switch (KindOf(key)) {
     case LineKind::kText:
-      RenderText(key, pixels, width);
+      RenderText(key, pixels, indexes, width);
       return;
     case LineKind::kGraphics256:
-      RenderGraphics256(key, pixels, width);
+      RenderGraphics256(key, pixels, indexes, width);
       return;
     case LineKind::kGraphics16:
-      RenderGraphics16(key, pixels, width);
+      RenderGraphics16(key, pixels, indexes, width);
       return;
     case LineKind::kBlank:
       break;
   }
-  const std::uint32_t colour = ReadHeader<BlankLineHeader>(key).colour;
-  for (int x = 0; x < width; ++x) pixels[x] = colour;
+  const BlankLineHeader header = ReadHeader<BlankLineHeader>(key);
+  std::fill(pixels, pixels + width, header.colour);
+  std::fill(indexes, indexes + width, header.index);
 }
 
 namespace {
@@ -65,7 +69,7 @@ std::size_t ColoursOffset(const std::uint8_t* key) {
   }
 }
 
-constexpr std::size_t kColours16Bytes = 16 * sizeof(std::uint32_t);
+constexpr std::size_t kColours16Bytes = sizeof(SixteenColours);
 
 }  // namespace
 
@@ -77,13 +81,13 @@ std::uint64_t LineRenderer::ColoursFingerprint(const std::uint8_t* key) const {
 bool LineRenderer::SameUnderThisPalette(const std::uint8_t* key, std::uint64_t colours_fingerprint,
                                         const LineIdentity& line) {
   if (colours_fingerprint == 0) return false;
-  const std::array<std::uint32_t, 16>& colours = Colours16(line);
+  const SixteenColours& colours = Colours16(line);
   if (colours_fingerprint != colours16_fingerprint_) return false;
   const std::size_t offset = ColoursOffset(key);
-  return offset != 0 && std::memcmp(key + offset, colours.data(), kColours16Bytes) == 0;
+  return offset != 0 && std::memcmp(key + offset, &colours, kColours16Bytes) == 0;
 }
 
-const std::array<std::uint32_t, 16>& LineRenderer::Colours16(const LineIdentity& line) {
+const SixteenColours& LineRenderer::Colours16(const LineIdentity& line) {
   if (colours16_valid_ && colours16_registers_ == line.registers &&
       colours16_palette_ == line.palette)
     return colours16_;
@@ -106,22 +110,23 @@ const std::array<std::uint32_t, 16>& LineRenderer::Colours16(const LineIdentity&
       indexes16_[input] = static_cast<std::uint8_t>(index | ((colour_select & 0x0C) << 4));
     }
   }
-  for (int input = 0; input < 16; ++input) colours16_[input] = dac_.PixelOf(indexes16_[input]);
+  for (int input = 0; input < 16; ++input) {
+    colours16_.indexes[input] = static_cast<std::uint8_t>(indexes16_[input] & dac_.pel_mask());
+    colours16_.pixels[input] = dac_.rgb(colours16_.indexes[input]);
+  }
   colours16_fingerprint_ =
-      KeyFingerprint({reinterpret_cast<const std::uint8_t*>(colours16_.data()), kColours16Bytes});
+      KeyFingerprint({reinterpret_cast<const std::uint8_t*>(&colours16_), kColours16Bytes});
   return colours16_;
-}
-
-void LineRenderer::CopyPanned(const std::uint32_t* drawn, int drawn_count, int pan_dots,
-                              std::uint32_t* pixels, int width) {
-  const int available = std::max(0, std::min(width, drawn_count - pan_dots));
-  std::copy(drawn + pan_dots, drawn + pan_dots + available, pixels);
-  std::fill(pixels + available, pixels + width, 0u);
 }
 
 std::uint32_t* LineRenderer::Scratch(std::size_t pixel_count) {
   if (scratch_.size() < pixel_count) scratch_.resize(pixel_count);
   return scratch_.data();
+}
+
+std::uint8_t* LineRenderer::IndexScratch(std::size_t dot_count) {
+  if (index_scratch_.size() < dot_count) index_scratch_.resize(dot_count);
+  return index_scratch_.data();
 }
 
 }  // namespace pc

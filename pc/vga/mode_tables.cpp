@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Register values and palettes of modes 03h and 13h as the IBM VGA BIOS programs them.
+//
+// Sources: the mode tables of IBM's VGA Technical Reference (in the IBM PS/2 Display Adapter
+// Technical Reference).
 #include "pc/vga/mode_tables.h"
 
 namespace pc {

@@ -8,6 +8,7 @@
 // b3 blink), attribute 13h (pixel panning) and the 16 colours.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -34,39 +35,116 @@ constexpr std::array<DotMasks, 256> kDotMasks = [] {
   return masks;
 }();
 
+// The same as eight bytes, leftmost dot in the lowest (the indexes are stored little-endian).
+static_assert(std::endian::native == std::endian::little);
+constexpr std::array<std::uint64_t, 256> kDotByteMasks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (unsigned pattern = 0; pattern < 256; ++pattern) {
+    for (int dot = 0; dot < 8; ++dot) {
+      if ((pattern << dot) & 0x80) masks[pattern] |= std::uint64_t{0xFF} << (8 * dot);
+    }
+  }
+  return masks;
+}();
+
 // One cell's eight dots: the pattern's set bits in the foreground, the rest in the background.
 inline void DrawEightDots(std::uint32_t* dots, std::uint8_t pattern, const CellColours& colours) {
   const DotMasks& masks = kDotMasks[pattern];
   StorePixels4(dots, colours.background ^ (colours.difference & masks.left));
   StorePixels4(dots + 4, colours.background ^ (colours.difference & masks.right));
 }
-
-// The common cells: eight dots of the pattern and, with nine dots a cell, a ninth of the
-// background, with the patterns for attribute bit 3 clear and set; with one map for both
-// (kOneMap), no pattern waits on its attribute. The rest are drawn over afterwards, so that this
-// loop stays short.
-template <int kDots, bool kOneMap>
-[[gnu::noinline]] void DrawCommonCells(const std::uint8_t* cells, int characters,
-                                       const CellColours* colours,
-                                       const std::uint8_t* patterns_clear,
-                                       const std::uint8_t* patterns_set, std::uint32_t* out) {
-  for (int column = 0; column < characters; ++column, cells += kTextCellBytes, out += kDots) {
-    const std::uint8_t code = cells[0];
-    const std::uint8_t attribute = cells[1];
-    const std::uint8_t pattern =
-        kOneMap ? patterns_set[code] : ((attribute & 0x08) ? patterns_set : patterns_clear)[code];
-    // Locals, which the pixel stores cannot be taken to overwrite.
-    const Pixels4 background = colours[attribute].background;
-    const Pixels4 difference = colours[attribute].difference;
-    const DotMasks& masks = kDotMasks[pattern];
-    StorePixels4(out, background ^ (difference & masks.left));
-    StorePixels4(out + 4, background ^ (difference & masks.right));
-    if constexpr (kDots == 9) out[8] = background[0];
-  }
+inline void DrawEightDots(std::uint8_t* dots, std::uint8_t pattern, const CellIndexes& indexes) {
+  const std::uint64_t eight = indexes.background ^ (indexes.difference & kDotByteMasks[pattern]);
+  std::memcpy(dots, &eight, sizeof eight);
 }
 
 std::uint32_t Foreground(const CellColours& colours) {
   return colours.background[0] ^ colours.difference[0];
+}
+std::uint8_t Foreground(const CellIndexes& indexes) {
+  return static_cast<std::uint8_t>(indexes.background ^ indexes.difference);
+}
+std::uint32_t Background(const CellColours& colours) {
+  return colours.background[0];
+}
+std::uint8_t Background(const CellIndexes& indexes) {
+  return static_cast<std::uint8_t>(indexes.background);
+}
+
+CellColours MakeCell(std::uint32_t background, std::uint32_t foreground, const CellColours*) {
+  return {Splat(background), Splat(foreground ^ background)};
+}
+CellIndexes MakeCell(std::uint32_t background, std::uint32_t foreground, const CellIndexes*) {
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+  return {background * kEveryByte, (foreground ^ background) * kEveryByte};
+}
+
+// The common cells, as pixels and as indexes: eight dots of the pattern and, with nine dots a
+// cell, a ninth of the background, with the patterns for attribute bit 3 clear and set; with one
+// map for both (kOneMap), no pattern waits on its attribute. The rest are drawn over afterwards, so
+// that this loop stays short.
+template <int kDots, bool kOneMap>
+[[gnu::noinline]] void DrawCommonCells(const std::uint8_t* cells, int characters,
+                                       const CellColours* colours, const CellIndexes* indexes,
+                                       const std::uint8_t* patterns_clear,
+                                       const std::uint8_t* patterns_set, std::uint32_t* out,
+                                       std::uint8_t* __restrict index_out) {
+  for (int column = 0; column < characters;
+       ++column, cells += kTextCellBytes, out += kDots, index_out += kDots) {
+    const std::uint8_t code = cells[0];
+    const std::uint8_t attribute = cells[1];
+    const std::uint8_t pattern =
+        kOneMap ? patterns_set[code] : ((attribute & 0x08) ? patterns_set : patterns_clear)[code];
+    // Locals, which the dot stores cannot be taken to overwrite.
+    const CellColours cell = colours[attribute];
+    const CellIndexes cell_indexes = indexes[attribute];
+    DrawEightDots(out, pattern, cell);
+    DrawEightDots(index_out, pattern, cell_indexes);
+    if constexpr (kDots == 9) {
+      out[8] = Background(cell);
+      index_out[8] = Background(cell_indexes);
+    }
+  }
+}
+
+// What is drawn over a text line's common cells, in pixels or in indexes: the ninth dots of
+// line-drawing characters, hidden blinking characters, the underline and the cursor.
+template <class Cell, class Dot>
+void DrawTextOverlays(const TextLineHeader& header, const std::uint8_t* cells, const Cell* colours,
+                      const std::array<const std::uint8_t*, 2>& patterns, Dot* out) {
+  const int dots = header.dots_per_character;
+  const int characters = header.characters;
+  auto draw_over = [&](int column, std::uint8_t pattern, bool ninth) {
+    const Cell& cell = colours[cells[column * kTextCellBytes + 1]];
+    Dot* const over = out + column * dots;
+    DrawEightDots(over, pattern, cell);
+    if (dots == 9) over[8] = ninth ? Foreground(cell) : Background(cell);
+  };
+  // The ninth dot repeats the eighth for the line-drawing characters.
+  if (dots == 9 && (header.flags & kTextLineDrawingCharacters)) {
+    for (int column = 0; column < characters; ++column) {
+      const std::uint8_t* const over = cells + column * kTextCellBytes;
+      if ((over[0] & 0xE0) == 0xC0 && (patterns[(over[1] >> 3) & 1][over[0]] & 0x01)) {
+        out[column * 9 + 8] = Foreground(colours[over[1]]);
+      }
+    }
+  }
+  // Hidden blinking characters, the underline, and last the cursor, which covers either.
+  const bool blinking_hidden = (header.flags & kTextBlinkHidden) != 0;
+  const bool underline_line = (header.flags & kTextUnderlineLine) != 0;
+  if (blinking_hidden || underline_line) {
+    for (int column = 0; column < characters; ++column) {
+      const std::uint8_t attribute = cells[column * kTextCellBytes + 1];
+      if (blinking_hidden && (attribute & 0x80)) {
+        draw_over(column, 0x00, false);
+      } else if (underline_line && (attribute & 0x77) == 0x01) {
+        draw_over(column, 0xFF, true);
+      }
+    }
+  }
+  if (header.cursor_column >= 0 && header.cursor_column < characters) {
+    draw_over(header.cursor_column, 0xFF, true);
+  }
 }
 
 // What the blink and line-graphics rules need to know of a line's cells.
@@ -114,8 +192,7 @@ std::size_t LineRenderer::FetchText(const LineIdentity& line, std::uint8_t* key)
   // Cleared up to the colours, which are copied whole (a cleared header would be a string store).
   TextLineHeader header;
   std::memset(&header, 0, offsetof(TextLineHeader, colours));
-  const std::array<std::uint32_t, 16>& colours = Colours16(line);
-  std::copy(colours.begin(), colours.end(), header.colours);
+  header.colours = Colours16(line);
   header.kind = LineKind::kText;
   header.dots_per_character = (registers_.sequencer[1] & 0x01) ? 8 : 9;
   header.pan_dots =
@@ -189,82 +266,62 @@ std::size_t LineRenderer::FetchText(const LineIdentity& line, std::uint8_t* key)
   return sizeof header + static_cast<std::size_t>(fetched) * kTextCellBytes;
 }
 
-const std::array<CellColours, 256>& LineRenderer::TextCellColours(const std::uint32_t* colours,
-                                                                  std::uint8_t background_mask) {
+template <class Cell>
+const std::array<Cell, 256>& LineRenderer::TextCells<Cell>::For(
+    const std::array<std::uint32_t, 16>& colours, std::uint8_t mask) {
   // Compared without stopping early: a call to memcmp would cost more than the 16 words.
   std::uint32_t differing_bits = 0;
-  for (int index = 0; index < 16; ++index)
-    differing_bits |= text_cell_colours_from_[index] ^ colours[index];
-  if (background_mask == text_cell_colours_mask_ && differing_bits == 0) return text_cell_colours_;
-  text_cell_colours_mask_ = background_mask;
-  std::copy(colours, colours + 16, text_cell_colours_from_.begin());
+  for (int index = 0; index < 16; ++index) differing_bits |= from[index] ^ colours[index];
+  if (mask == background_mask && differing_bits == 0) return cells;
+  background_mask = mask;
+  from = colours;
   for (int attribute = 0; attribute < 256; ++attribute) {
-    const std::uint32_t foreground = colours[attribute & 0x0F];
-    const std::uint32_t background = colours[(attribute >> 4) & background_mask];
-    text_cell_colours_[attribute] = {Splat(background), Splat(foreground ^ background)};
+    cells[attribute] = MakeCell(colours[(attribute >> 4) & mask], colours[attribute & 0x0F],
+                                static_cast<const Cell*>(nullptr));
   }
-  return text_cell_colours_;
+  return cells;
 }
 
-void LineRenderer::RenderText(const std::uint8_t* key, std::uint32_t* pixels, int width) {
+void LineRenderer::RenderText(const std::uint8_t* key, std::uint32_t* pixels, std::uint8_t* indexes,
+                              int width) {
   const TextLineHeader header = ReadHeader<TextLineHeader>(key);
   const std::uint8_t* const cells = key + sizeof header;
-  const int dots = header.dots_per_character;
-  const int drawn = header.characters * dots;
-  std::uint32_t* out = (header.pan_dots == 0 && drawn == width) ? pixels : Scratch(drawn);
-  const bool blink = (header.flags & kTextBlinkEnabled) != 0;
-  const bool blinking_hidden = (header.flags & kTextBlinkHidden) != 0;
-  const bool underline_line = (header.flags & kTextUnderlineLine) != 0;
-  const std::uint8_t background_mask = blink ? 0x07 : 0x0F;
-  // Plain locals in the loop: the pixel stores could alias anything reached through a reference.
-  const int characters = header.characters;
-  const CellColours* const colours = TextCellColours(header.colours, background_mask).data();
+  const int drawn = header.characters * header.dots_per_character;
+  const bool direct = header.pan_dots == 0 && drawn == width;
+  std::uint32_t* const out = direct ? pixels : Scratch(drawn);
+  std::uint8_t* const index_out = direct ? indexes : IndexScratch(drawn);
+  const std::uint8_t background_mask = (header.flags & kTextBlinkEnabled) ? 0x07 : 0x0F;
+  std::array<std::uint32_t, 16> entries{};
+  std::copy(header.colours.indexes.begin(), header.colours.indexes.end(), entries.begin());
 
   // The patterns of this scan line, for attribute bit 3 clear and set.
   const std::uint8_t* const patterns_a = font_map_a_.Row(header.row_scan);
-  const bool one_map = header.map_b_generation == 0;
   const std::array<const std::uint8_t*, 2> patterns = {
-      one_map ? patterns_a : font_map_b_.Row(header.row_scan), patterns_a};
-  auto pattern_of = [&patterns](const std::uint8_t* cell) {
-    return patterns[(cell[1] >> 3) & 1][cell[0]];
-  };
-  if (dots == 9) {
-    one_map ? DrawCommonCells<9, true>(cells, characters, colours, patterns[0], patterns[1], out)
-            : DrawCommonCells<9, false>(cells, characters, colours, patterns[0], patterns[1], out);
+      header.map_b_generation == 0 ? patterns_a : font_map_b_.Row(header.row_scan), patterns_a};
+  const CellColours* const colours =
+      text_cell_colours_.For(header.colours.pixels, background_mask).data();
+  const CellIndexes* const indexes16 = text_cell_indexes_.For(entries, background_mask).data();
+  const int characters = header.characters;
+  // Both at once, so that each pattern is looked up once.
+  if (header.dots_per_character == 9) {
+    header.map_b_generation == 0
+        ? DrawCommonCells<9, true>(cells, characters, colours, indexes16, patterns[0], patterns[1],
+                                   out, index_out)
+        : DrawCommonCells<9, false>(cells, characters, colours, indexes16, patterns[0], patterns[1],
+                                    out, index_out);
   } else {
-    one_map ? DrawCommonCells<8, true>(cells, characters, colours, patterns[0], patterns[1], out)
-            : DrawCommonCells<8, false>(cells, characters, colours, patterns[0], patterns[1], out);
+    header.map_b_generation == 0
+        ? DrawCommonCells<8, true>(cells, characters, colours, indexes16, patterns[0], patterns[1],
+                                   out, index_out)
+        : DrawCommonCells<8, false>(cells, characters, colours, indexes16, patterns[0], patterns[1],
+                                    out, index_out);
   }
-  auto draw_over = [&](int column, std::uint8_t pattern, bool ninth) {
-    const CellColours& cell_colours = colours[cells[column * kTextCellBytes + 1]];
-    std::uint32_t* const over = out + column * dots;
-    DrawEightDots(over, pattern, cell_colours);
-    if (dots == 9) over[8] = ninth ? Foreground(cell_colours) : cell_colours.background[0];
-  };
-  // The ninth dot repeats the eighth for the line-drawing characters.
-  if (dots == 9 && (header.flags & kTextLineDrawingCharacters)) {
-    for (int column = 0; column < characters; ++column) {
-      const std::uint8_t* const over = cells + column * kTextCellBytes;
-      if ((over[0] & 0xE0) == 0xC0 && (pattern_of(over) & 0x01)) {
-        out[column * 9 + 8] = Foreground(colours[over[1]]);
-      }
-    }
+  DrawTextOverlays(header, cells, colours, patterns, out);
+  DrawTextOverlays(header, cells, indexes16, patterns, index_out);
+  if (!direct) {
+    CopyPanned(out, drawn, header.pan_dots, pixels, width);
+    CopyPanned(index_out, drawn, header.pan_dots, indexes, width);
   }
-  // Hidden blinking characters, the underline, and last the cursor, which covers either.
-  if (blinking_hidden || underline_line) {
-    for (int column = 0; column < characters; ++column) {
-      const std::uint8_t attribute = cells[column * kTextCellBytes + 1];
-      if (blinking_hidden && (attribute & 0x80)) {
-        draw_over(column, 0x00, false);
-      } else if (underline_line && (attribute & 0x77) == 0x01) {
-        draw_over(column, 0xFF, true);
-      }
-    }
-  }
-  if (header.cursor_column >= 0 && header.cursor_column < characters) {
-    draw_over(header.cursor_column, 0xFF, true);
-  }
-  if (out != pixels) CopyPanned(out, drawn, header.pan_dots, pixels, width);
 }
 
 }  // namespace pc

@@ -28,6 +28,12 @@
 //           14 underline (b5 count by 4, b6 double-word), 15/16 vertical blanking start/end,
 //           17 mode control (b0 CMS, b1 SRI, b3 count by 2, b5 address wrap, b6 byte mode),
 //           18 line compare
+//
+// Sources: IBM's VGA Technical Reference (in the IBM PS/2 Display Adapter Technical
+// Reference) and FreeVGA's register pages, which give every bit above; where they leave a
+// choice (an external dot clock, say) it is named where it is made.
+// tests/pc/vga/differential_test.cpp holds the picture to a plain renderer of these rules under
+// random writes.
 #pragma once
 
 #include <array>

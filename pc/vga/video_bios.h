@@ -13,6 +13,10 @@
 //   11h AL=00h/10h user font (BH bytes a character, BL block, CX count, DX first, ES:BP), 10h
 //       re-programming the character height; AL=04h/14h the ROM 8 x 16 font likewise
 //   1Ah AL=00h display combination: AL = 1Ah, BL = 08h (VGA colour); not on the EGA profile
+//
+// Sources: the IBM PS/2 and PC BIOS Interface Technical Reference and Ralf Brown's Interrupt
+// List for int 10h and the video fields of the data area; the register values of the modes are
+// in mode_tables.cpp.
 #pragma once
 
 #include <cstdint>

@@ -151,6 +151,15 @@ void ClearConsoleState() {
   SavedBreakVector = {};
 }
 
+void AddConsoleStateBlocks(StateBlocks& blocks) {
+  StateBlock(blocks, TextAttribute);
+  StateBlock(blocks, StartupAttribute);
+  StateBlock(blocks, BreakPressed);
+  StateBlock(blocks, DelayLoopsPerTick);
+  StateBlock(blocks, HeldScanCode);
+  StateBlock(blocks, SavedBreakVector);
+}
+
 void StartConsole() {
   pc::Registers registers;
   registers.ax = 0x0F00;

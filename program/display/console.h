@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "program/sequence/program_state.h"
+
 // The current text attribute and the one found under the cursor at start-up.
 extern std::uint8_t TextAttribute;
 extern std::uint8_t StartupAttribute;
@@ -27,3 +29,5 @@ void WriteLine(std::string_view text = {});
 
 // The console layer's globals as the loader leaves them: zero.
 void ClearConsoleState();
+// The console layer's globals, as ProgramStateBlocks lists them.
+void AddConsoleStateBlocks(StateBlocks& blocks);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The VGA ports and input status bits that the program uses, by name.
+// The VGA ports and input status bits that the program uses, by name, as IBM's VGA Technical
+// Reference names them (the machine's side of each: pc/vga/vga_registers.h).
 #pragma once
 
 #include <cstdint>

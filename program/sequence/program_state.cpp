@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Zeroing of the program's globals and placing of its data, as at every program start.
+// Zeroing of the program's globals and placing of its data, as at every program start; the
+// list of the globals as bytes.
 #include "program/sequence/program_state.h"
 
 #include "data/charset8x16.h"
@@ -25,6 +26,24 @@ void ClearProgramState() {
   ClearRasterState();
   ClearGreetingsState();
   ProgramData = {};
+}
+
+StateBlocks ProgramStateBlocks() {
+  StateBlocks blocks;
+  AddConsoleStateBlocks(blocks);
+  StateBlock(blocks, PlasmaSine);
+  StateBlock(blocks, PlasmaCosine);
+  StateBlock(blocks, SinePhase);
+  StateBlock(blocks, CosinePhase);
+  StateBlock(blocks, GlyphBitmaps);
+  StateBlock(blocks, GlyphTable);
+  StateBlock(blocks, TimelineCounter);
+  StateBlock(blocks, NfoLines);
+  StateBlock(blocks, NfoLineCount);
+  StateBlock(blocks, RasterColours);
+  StateBlock(blocks, GreetingsLines);
+  StateBlock(blocks, ProgramData);
+  return blocks;
 }
 
 void PlaceProgramData() {

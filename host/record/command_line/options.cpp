@@ -40,8 +40,8 @@ Runs the intro headless on the virtual PC, as fast as the host allows, and recor
   --log FILE            one line per interrupt call, vector change, key and exit
   --help, --version
 Every time (AT, SECONDS) may be up to 9000000 s (104 days) of machine time. Every output's
-path is checked before the run. SIGINT or SIGTERM stops the run and closes every output as a
-whole, shorter file.
+path is checked before the run. A signal that would end it (SIGHUP, SIGINT, SIGQUIT, SIGPIPE,
+SIGTERM, SIGXFSZ) stops the run and closes every output as a whole, shorter file.
 The program moves on by keys: a key ends the intro; the NFO then scrolls by on its own for
 about 29 s and reads no keys; a key ends the greetings, and the program ends. Without a
 VORNASK.NFO in --dir the greetings follow the intro at once.
@@ -53,9 +53,11 @@ Examples:
       the same run as a video with its sound, and a contact sheet of it
   vornask-record --until 20 --shot 5,f600 --out intro
       20 s of the intro alone (exit status 124): shots at 5 s and at frame 600 in intro/
-Exit status: the program's exit code; 124 when stopped by --until; 130 or 143 after SIGINT
-or SIGTERM; 2 for bad options; 3 when an output could not be written (ffmpeg missing or
-failing among them); 4 when the program crashed the machine.
+Exit status: the program's exit code; 124 when stopped by --until; 128 + the signal's number
+after one (129 SIGHUP, 130 SIGINT, 131 SIGQUIT, 141 SIGPIPE or a --log whose reader went, 143
+SIGTERM, 153 SIGXFSZ); 2 for bad options; 3 when an output could not be written (ffmpeg
+missing or failing among them, or a disk too small for the video); 4 when the program crashed
+the machine.
 )";
 }
 

@@ -14,4 +14,8 @@ namespace record {
 // One message for each pair of outputs that would write one file; none when all are apart.
 std::vector<std::string> FindOverlappingOutputs(const RecordingOptions& options);
 
+// The outputs (as "--log FILE") that would write the file, pipe or socket behind the open
+// `descriptor` (standard output or error), where the recorder's own messages go.
+std::vector<std::string> OutputsOnFileOf(int descriptor, const RecordingOptions& options);
+
 }  // namespace record

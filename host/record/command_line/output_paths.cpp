@@ -14,8 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
+#include "host/common/output_file.h"
 #include "host/record/command_line/output_overlaps.h"
+#include "host/record/contact_sheet/contact_sheet.h"
+#include "host/record/dump/machine_dump.h"
+#include "host/record/video/video_format.h"
+#include "host/record/video/video_space.h"
 
 namespace record {
 namespace {
@@ -108,14 +114,17 @@ bool CheckName(const std::string& what, const fs::path& path, std::vector<std::s
 }
 
 // A file the run writes in place (`replaced` false) or makes beside and renames onto its name.
-// What the path is comes first; then what the system asks of that write: an existing file
-// written in place needs only its own permission, a new or replaced one its folder's.
+// One rule for every kind: a link is written through, and a file that exists is written only
+// when its own permission allows (a read-only file is kept). What the path is comes first; then
+// what the system asks of that write: an existing file written in place needs only its own
+// permission, a new or replaced one its folder's as well.
 void CheckFile(const std::string& option, const fs::path& path, bool regular_only, bool replaced,
                std::vector<std::string>* errors) {
   if (path.empty()) return;
   const std::string what = option + " " + path.string();
   if (!CheckName(what, path, errors)) return;
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const fs::path target = host::PathWrittenThrough(path);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {
     const int missing = errno;
@@ -131,20 +140,53 @@ void CheckFile(const std::string& option, const fs::path& path, bool regular_onl
     errors->push_back(what + ": not a regular file");
     return;
   }
-  if (replaced) {
-    if (CheckFolder(what, folder, errors) && CheckReplaceable(what, folder, status, errors))
-      CheckSpace(what, folder, errors);
-    return;
-  }
   if (!MayWrite(path, W_OK)) {
     errors->push_back(what + ": cannot write it (" + Reason() + ")");
     return;
   }
-  if (S_ISCHR(status.st_mode)) {
+  if (replaced) {
+    if (CheckFolder(what, folder, errors) && CheckReplaceable(what, folder, status, errors))
+      CheckSpace(what, folder, errors);
+  } else if (S_ISCHR(status.st_mode)) {
     CheckDevice(what, path, errors);
   } else if (S_ISREG(status.st_mode)) {
     CheckSpace(what, path, errors);  // the filesystem the file is on, wherever its name points
   }
+}
+
+// A shot or a dump's file that is already there is written in place, as the run comes to it:
+// one that cannot be is found now, not an hour into the run.
+bool CheckExistingFile(const std::string& what, const fs::path& path,
+                       std::vector<std::string>* errors) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return true;
+  if (!S_ISREG(status.st_mode)) {
+    errors->push_back(what + ": " + path.string() + " is not a regular file");
+    return false;
+  }
+  if (!MayWrite(path, W_OK)) {
+    errors->push_back(what + ": cannot write " + path.string() + " (" + Reason() + ")");
+    return false;
+  }
+  return true;
+}
+
+bool CheckExistingDump(const std::string& what, const fs::path& folder,
+                       std::vector<std::string>* errors) {
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0) return true;
+  if (!S_ISDIR(status.st_mode)) {
+    errors->push_back(what + ": " + folder.string() + " is not a folder");
+    return false;
+  }
+  if (!MayWrite(folder, W_OK | X_OK)) {
+    errors->push_back(what + ": cannot write in " + folder.string() + " (" + Reason() + ")");
+    return false;
+  }
+  for (const char* name : kMachineDumpFiles) {
+    if (!CheckExistingFile(what, folder / name, errors)) return false;
+  }
+  return true;
 }
 
 void CheckOutFolder(const RecordingOptions& options, std::vector<std::string>* errors) {
@@ -162,14 +204,24 @@ void CheckOutFolder(const RecordingOptions& options, std::vector<std::string>* e
   std::string size;
   if (options.shot_width > 0)
     size = "-" + std::to_string(options.shot_width) + "x" + std::to_string(options.shot_height);
+  std::vector<std::string> shot_kinds = {""};  // the endings of the files of one shot
+  if (!size.empty()) shot_kinds.push_back(size);
+  if (options.indexed_shots) shot_kinds.push_back("-indexed");
   for (const host::Moment& shot : options.shots) {
+    const std::string what_shot = "--shot " + shot.label;
     const std::string suffix =
         options.indexed_shots && size.size() < std::strlen("-indexed") ? "-indexed" : size;
-    if (!CheckName("--shot " + shot.label, out / ("shot-" + shot.label + suffix + ".png"), errors))
-      return;
+    if (!CheckName(what_shot, out / ("shot-" + shot.label + suffix + ".png"), errors)) return;
+    for (const std::string& kind : shot_kinds) {
+      if (!CheckExistingFile(what_shot, out / ("shot-" + shot.label + kind + ".png"), errors))
+        return;
+    }
   }
   for (const host::Moment& dump : options.dumps) {
-    if (!CheckName("--dump " + dump.label, out / ("dump-" + dump.label) / "window.bin", errors))
+    const std::string what_dump = "--dump " + dump.label;
+    const fs::path folder = out / ("dump-" + dump.label);
+    if (!CheckName(what_dump, folder / "window.bin", errors) ||
+        !CheckExistingDump(what_dump, folder, errors))
       return;
   }
 }
@@ -186,20 +238,92 @@ void CheckMoments(const std::string& option, const std::vector<host::Moment>& mo
   }
 }
 
+fs::path ScratchParent() {
+  const char* scratch = std::getenv("TMPDIR");
+  return scratch && *scratch ? scratch : "/tmp";
+}
+
+// Whether each disk has room for the bound of what lands on it: the scratch files and the
+// final file, both on one disk when TMPDIR is there too.
+void CheckRoom(const std::string& what, const std::string& need_text,
+               const std::vector<std::pair<fs::path, std::uint64_t>>& places,
+               std::vector<std::string>* errors) {
+  std::map<dev_t, std::uint64_t> need_by_disk;
+  for (const auto& [place, bytes] : places) {
+    struct stat status {};
+    if (stat(place.c_str(), &status) != 0) continue;
+    std::uint64_t& need = need_by_disk[status.st_dev];
+    need = bytes > UINT64_MAX - need ? UINT64_MAX : need + bytes;
+  }
+  for (const auto& [place, bytes] : places) {
+    struct stat status {};
+    const auto free = FreeBytes(place);
+    if (stat(place.c_str(), &status) != 0 || !free) continue;
+    const std::uint64_t need = need_by_disk[status.st_dev];
+    if (*free < need) {
+      errors->push_back(what + ": " + need_text + ": " + Megabytes(need) + " in " + place.string() +
+                        ", which has " + Megabytes(*free) +
+                        " free (set a shorter --until, or make room)");
+      return;
+    }
+  }
+}
+
+// With --until, a whole run's video and sheet are known to fit, by their bounds, before it.
+void CheckVideoAndSheetRoom(const RecordingOptions& options, std::vector<std::string>* errors) {
+  if (!options.until_given) return;  // a run that keys end: watched as it goes instead
+  char seconds_text[32];
+  const double seconds = pc::ToSeconds(options.until_ps);
+  std::snprintf(seconds_text, sizeof seconds_text, "%.12g", seconds);
+  if (!options.video.path.empty()) {
+    const auto container = ContainerForPath(options.video.path);
+    PictureCoding coding;
+    coding.frames_per_second = options.video.frames_per_second;
+    coding.lossless = options.video.lossless;
+    const std::uint64_t bound =
+        VideoBytesBound(container.value_or(VideoContainer::kMatroska), coding, options.video.width,
+                        options.video.height, seconds);
+    const fs::path target = host::PathWrittenThrough(options.video.path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    CheckRoom("--video " + options.video.path.string(),
+              std::string("a run of up to ") + seconds_text + " s may need up to " +
+                  Megabytes(bound) + " for its video (the recorder's bound at " +
+                  std::to_string(options.video.width) + "x" + std::to_string(options.video.height) +
+                  ") in TMPDIR and again beside it",
+              {{ScratchParent(), bound}, {folder, bound}}, errors);
+  }
+  if (!options.sheet.path.empty()) {
+    const std::uint64_t thumbnails =
+        static_cast<std::uint64_t>(options.until_ps / options.sheet.every_ps) + 1;
+    const std::uint64_t bound = SheetBytesBound(thumbnails);
+    const fs::path target = host::PathWrittenThrough(options.sheet.path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    CheckRoom("--sheet " + options.sheet.path.string(),
+              "a sheet of " + std::to_string(thumbnails) + " thumbnails may need up to " +
+                  Megabytes(bound),
+              {{folder, bound}}, errors);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckOutputPaths(const RecordingOptions& options) {
   std::vector<std::string> errors = FindOverlappingOutputs(options);
+  // The closing line moves out of standard output's way (main); warnings and errors have
+  // nowhere else to go.
+  for (const std::string& output : OutputsOnFileOf(STDERR_FILENO, options))
+    errors.push_back(output +
+                     " is the file behind standard error, where the recorder's messages go "
+                     "(send them elsewhere: 2>FILE)");
   CheckFile("--wav", options.wav_path, true, false, &errors);
   CheckFile("--log", options.log_path, false, false, &errors);
   CheckFile("--video", options.video.path, true, true, &errors);
   CheckFile("--sheet", options.sheet.path, true, true, &errors);
   if (!options.video.path.empty()) {
     // The video is made in a scratch folder first.
-    const char* scratch = std::getenv("TMPDIR");
-    CheckSpace("--video (its scratch folder, TMPDIR)", scratch && *scratch ? scratch : "/tmp",
-               &errors);
+    CheckSpace("--video (its scratch folder, TMPDIR)", ScratchParent(), &errors);
   }
+  if (errors.empty()) CheckVideoAndSheetRoom(options, &errors);
   CheckOutFolder(options, &errors);
   CheckMoments("--shot", options.shots, options, &errors);
   CheckMoments("--dump", options.dumps, options, &errors);

@@ -28,8 +28,10 @@ bool ParseVideoSize(const std::string& text, VideoOptions* video, std::string* e
   const auto x = text.find('x');
   const auto width = x == std::string::npos ? std::nullopt : ParseWholeNumber(text.substr(0, x));
   const auto height = x == std::string::npos ? std::nullopt : ParseWholeNumber(text.substr(x + 1));
-  if (!width || !height || *width * 3 != *height * 4 || *width % 2 != 0 || *height % 2 != 0 ||
-      *width < kSmallestVideoWidth || *width > kLargestVideoWidth) {
+  // The range first, so that the shape's products stay within an int.
+  if (!width || !height || *width < kSmallestVideoWidth || *width > kLargestVideoWidth ||
+      *height < 1 || *height > kLargestVideoWidth || *width * 3 != *height * 4 || *width % 2 != 0 ||
+      *height % 2 != 0) {
     *error =
         "--video-size takes WIDTHxHEIGHT at 4:3 with even sides from 160x120 to 3840x2880 "
         "(like 960x720 or 1440x1080), not '" +
@@ -57,7 +59,12 @@ bool IsVideoOption(const std::string& option) {
 bool ParseVideoOption(const std::string& option, const std::string& value,
                       RecordingOptions* options, std::string* error) {
   if (option == "--video") {
-    if (!ContainerForPath(value) || NamesAFolder(value)) {
+    if (NamesAFolder(value)) {
+      *error =
+          "--video '" + value + "' is a folder: give a file in it, ending in .mp4, .mkv or .webm";
+      return false;
+    }
+    if (!ContainerForPath(value)) {
       *error = "--video takes a file ending in .mp4, .mkv or .webm, not '" + value + "'";
       return false;
     }
@@ -75,7 +82,11 @@ bool ParseVideoOption(const std::string& option, const std::string& value,
   } else if (option == "--sheet") {
     std::string extension = std::filesystem::path(value).extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension != ".png" || NamesAFolder(value)) {
+    if (NamesAFolder(value)) {
+      *error = "--sheet '" + value + "' is a folder: give a file in it, ending in .png";
+      return false;
+    }
+    if (extension != ".png") {
       *error = "--sheet takes a file ending in .png, not '" + value + "'";
       return false;
     }

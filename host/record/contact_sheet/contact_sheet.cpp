@@ -60,6 +60,16 @@ void ContactSheet::OnFrame(const pc::Frame& frame) {
   }
 }
 
+std::uint64_t SheetBytesBound(std::uint64_t thumbnails) {
+  const std::uint64_t count = std::max<std::uint64_t>(thumbnails, 1);
+  const std::uint64_t columns = std::min<std::uint64_t>(count, kSheetColumns);
+  const std::uint64_t rows = (count + columns - 1) / columns;
+  const std::uint64_t width = kSheetGap + columns * kSheetCellWidth;
+  const std::uint64_t height = kSheetGap + rows * kSheetCellHeight;
+  const std::uint64_t raw = height * (width * 3 + 1);  // a filter byte begins each row
+  return raw + raw / 100 + 64 * 1024;
+}
+
 std::vector<std::uint8_t> ContactSheet::Compose(int* width, int* height) const {
   const int count = static_cast<int>(thumbnails_.size());
   const int columns = std::clamp(count, 1, kSheetColumns);

@@ -33,6 +33,10 @@ inline constexpr int kSheetCellHeight =
 // Bounds the sheet's memory and size: --sheet-every is checked against the run's limit.
 inline constexpr std::uint64_t kMostThumbnails = 1000;
 
+// The most bytes a sheet of `thumbnails` takes as a PNG: its raw pixels and libpng's share, for
+// deflate never grows them by much.
+std::uint64_t SheetBytesBound(std::uint64_t thumbnails);
+
 class ContactSheet {
  public:
   explicit ContactSheet(SheetOptions options);
@@ -42,6 +46,10 @@ class ContactSheet {
   void OnFrame(const pc::Frame& frame);
   // Takes the moments up to `end_ps` (inclusive) and writes the sheet.
   bool Finish(pc::Picoseconds end_ps, std::string* error);
+
+  // The most the sheet of the moments taken so far takes as a file.
+  std::uint64_t BytesBound() const { return SheetBytesBound(thumbnails_.size()); }
+  std::filesystem::path folder() const { return output_.staging_path().parent_path(); }
 
   // A moment's label: whole seconds as "12s", others with up to three decimals, as "2.5s".
   static std::string Label(pc::Picoseconds time_ps);

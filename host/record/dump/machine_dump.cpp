@@ -45,10 +45,10 @@ bool WriteMachineDump(pc::Machine& machine, std::uint64_t frames,
     const void* data;
     std::size_t size;
   };
-  const Part parts[] = {{"window.bin", window.data(), window.size()},
-                        {"bda.bin", bda, 256},
-                        {"state.json", json.data(), json.size()},
-                        {"vram.bin", vram.data(), vram.size()}};
+  const Part parts[] = {{kMachineDumpFiles[0], window.data(), window.size()},
+                        {kMachineDumpFiles[1], bda, 256},
+                        {kMachineDumpFiles[2], json.data(), json.size()},
+                        {kMachineDumpFiles[3], vram.data(), vram.size()}};
   for (const Part& part : parts) {
     if (part.size == 0) continue;  // no VGA, no planes
     if (WriteFile(folder / part.name, part.data, part.size, error)) continue;

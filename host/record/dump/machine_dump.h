@@ -11,6 +11,10 @@
 
 namespace record {
 
+// The files a dump's folder holds (vram.bin only with a VGA).
+inline constexpr const char* kMachineDumpFiles[] = {"window.bin", "bda.bin", "state.json",
+                                                    "vram.bin"};
+
 bool WriteMachineDump(pc::Machine& machine, std::uint64_t frames,
                       const std::filesystem::path& folder, std::string* error);
 

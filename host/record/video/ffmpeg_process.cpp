@@ -23,16 +23,33 @@ constexpr std::size_t kLongestMessage = 300;
 // Of the child's messages, the end is kept: enough for its last lines.
 constexpr std::size_t kKeptMessageBytes = 16 * 1024;
 
-std::string LastLineOf(const std::string& messages) {
+// Whether a line gives a system error's text ("No space left on device"), as ffmpeg does on the
+// line that says why, before the lines that say what then failed.
+bool GivesASystemReason(const std::string& line) {
+  for (int number = 1; number < 134; ++number) {
+    const char* text = std::strerror(number);
+    if (text != nullptr && std::strncmp(text, "Unknown error", 13) != 0 &&
+        line.find(text) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+// The last line that gives a system reason, or else the last line.
+std::string ReasonLineOf(const std::string& messages) {
   std::istringstream text(messages);
   std::string line;
   std::string last;
+  std::string reason;
   while (std::getline(text, line)) {
     const auto end = line.find_last_not_of(" \r\t");
-    if (end != std::string::npos) last = line.substr(0, end + 1);
+    if (end == std::string::npos) continue;
+    last = line.substr(0, end + 1);
+    if (GivesASystemReason(last)) reason = last;
   }
-  if (last.size() > kLongestMessage) last = last.substr(0, kLongestMessage) + "...";
-  return last;
+  std::string chosen = reason.empty() ? last : reason;
+  if (chosen.size() > kLongestMessage) chosen = chosen.substr(0, kLongestMessage) + "...";
+  return chosen;
 }
 
 std::string DescribeEnd(const std::string& program, int status, const std::string& messages) {
@@ -42,7 +59,7 @@ std::string DescribeEnd(const std::string& program, int status, const std::strin
   } else if (WIFSIGNALED(status)) {
     text += " (ended by signal " + std::to_string(WTERMSIG(status)) + ")";
   }
-  const std::string message = LastLineOf(messages);
+  const std::string message = ReasonLineOf(messages);
   if (!message.empty()) text += ": " + message;
   return text;
 }
@@ -102,8 +119,10 @@ void FfmpegProcess::CloseInput() {
 bool FfmpegProcess::Start(const FfmpegLaunch& launch, std::string* error) {
   program_ = launch.program;
   // A child that stops reading must show as a failed write here, not end this process; the
-  // child itself gets the default back.
-  std::signal(SIGPIPE, SIG_IGN);
+  // child itself gets the default back. A handler already there (stop_signals) lets it be.
+  struct sigaction pipe_action = {};
+  if (sigaction(SIGPIPE, nullptr, &pipe_action) == 0 && pipe_action.sa_handler == SIG_DFL)
+    std::signal(SIGPIPE, SIG_IGN);
 
   int message_fds[2] = {-1, -1};
   if (pipe2(message_fds, O_CLOEXEC) != 0) {

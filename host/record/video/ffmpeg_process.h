@@ -31,8 +31,8 @@ class FfmpegProcess {
   bool Start(const FfmpegLaunch& launch, std::string* error);
   // Writes all of `bytes` to its input; false once it has stopped reading (exited or failed).
   bool Write(std::span<const std::uint8_t> bytes);
-  // Ends its input and waits for it; false, with its last message in `error`, unless it
-  // exited with status 0.
+  // Ends its input and waits for it; false, with its reason in `error` (the last line of its
+  // messages that gives a system error, or else its last line), unless it exited with status 0.
   bool Finish(std::string* error);
 
  private:

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "host/common/output_file.h"
+
 namespace record {
 namespace {
 
@@ -48,8 +50,9 @@ StagedFile::~StagedFile() {
 }
 
 bool StagedFile::Create(const std::filesystem::path& final_path, std::string* error) {
-  final_path_ = final_path;
-  std::filesystem::path folder = final_path.parent_path();
+  // A link is written through, as every output is: the file it names is replaced, beside it.
+  final_path_ = host::PathWrittenThrough(final_path);
+  std::filesystem::path folder = final_path_.parent_path();
   if (folder.empty()) folder = ".";
   // A short name of its own, so that any name the final file may have still leaves room for it.
   std::vector<char> name = Template(folder / ".vornask-partial-XXXXXX");

@@ -26,7 +26,7 @@ class PrivateTempFolder {
 
 // A file written under a fresh name beside its final one (same folder, so that the rename is
 // atomic and a file already there is untouched until the new one is whole). Removed unless
-// committed.
+// committed. A final name that is a link stands for the file it leads to.
 class StagedFile {
  public:
   StagedFile() = default;

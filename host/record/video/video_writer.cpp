@@ -56,6 +56,7 @@ bool VideoWriter::Start(std::string* error) {
     return false;
   }
   sound_bytes_.reserve(kSoundBytesPerWrite + 8192);
+  space_.emplace(scratch_.path(), output_.staging_path().parent_path());
   picture_thread_ = std::thread([this] { ScaleAndSend(); });
   return true;
 }

@@ -21,6 +21,7 @@
 #include "host/record/video/video_frame_queue.h"
 #include "host/record/video/video_progress.h"
 #include "host/record/video/video_scaling.h"
+#include "host/record/video/video_space.h"
 #include "host/record/video/video_staging.h"
 #include "pc/core/observer.h"
 
@@ -49,6 +50,8 @@ class VideoWriter {
   void OnSamples(std::span<const std::int16_t> samples);
   // True once an encoder stopped taking its input (its disk is full, say): Finish says why.
   bool failed() const { return picture_failed_.load(std::memory_order_relaxed) || sound_failed_; }
+  // A message once a disk is too full for the video so far to be finished (video_space.h).
+  std::optional<std::string> SpaceRunningOut() { return space_ ? space_->Check() : std::nullopt; }
   // Ends the picture and the sound at `end_ps`, muxes them and puts the file in place.
   bool Finish(pc::Picoseconds end_ps, std::string* error);
 
@@ -85,6 +88,7 @@ class VideoWriter {
   std::atomic<bool> picture_failed_ = false;
   bool sound_failed_ = false;
   VideoProgress progress_;
+  std::optional<VideoSpaceWatch> space_;
 };
 
 }  // namespace record

@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "host/common/key_table.h"
 #include "pc/core/machine.h"
+#include "tests/host/common/png_read_back.h"
 
 namespace {
 
@@ -102,6 +104,12 @@ TEST_F(HostSessionTest, KeysSendWhatThePcKeyboardSends) {
       {"with Ctrl held Pause is Break",
        {{ctrl, true, false}, {pause, true, false}, {pause, false, false}, {ctrl, false, false}},
        {{0x1D}, {0xE0, 0x46}, {0xE0, 0xC6}, {0x9D}}},
+      {"with both Ctrls down and one let go Pause is still Break",
+       {{ctrl, true, false},
+        {host::kRightCtrlUsage, true, false},
+        {ctrl, false, false},
+        {pause, true, false}},
+       {{0x1D}, {0xE0, 0x1D}, {0x9D}, {0xE0, 0x46}}},
       {"a release the machine never saw go down is not sent",
        {{kB, false, false}, {kA, true, false}, {kA, false, false}, {kA, false, false}},
        {{0x1E}, {0x9E}}},
@@ -168,6 +176,37 @@ TEST_F(HostSessionTest, AStopRequestOrASignalEndsTheRunAtTheNextStep) {
   EXPECT_LE(session_.machine()->now_ps(), pc::Milliseconds(40));
 }
 
+TEST_F(HostSessionTest, AHostsKeysReachTheMachineAtTheNextWholeMillisecondAndAreLogged) {
+  std::string error;
+  // The script's own keys of the host go in through the same way, at their times exactly.
+  const auto keys = host::ParseKeyScript("0.0125:+b,0.0305:-b", &error);
+  ASSERT_TRUE(keys) << error;
+  StartMachine(*keys);
+  session_.step_interval = pc::Microseconds(500);
+  std::string moment_keys;
+  std::string moment_time;
+  session_.on_step = [&](TestSession& session, pc::Picoseconds now_ps) {
+    if (now_ps == pc::Microseconds(20'000)) session.Key(kA, true, false);  // on a millisecond
+    if (now_ps == pc::Microseconds(22'500)) session.Key(kA, false, false);
+    if (now_ps == pc::Microseconds(22'500)) session.Key(kA, false, false);  // never down again
+    if (now_ps == pc::Microseconds(35'500)) {
+      moment_keys = session.MomentKeys();
+      moment_time = session.MomentTime();
+    }
+  };
+  RunFor(pc::Milliseconds(40));
+  EXPECT_EQ(sent_, (std::vector<Sent>{{pc::Microseconds(12'500), {0x30}},
+                                      {pc::Milliseconds(21), {0x1E}},
+                                      {pc::Milliseconds(23), {0x9E}},
+                                      {pc::Microseconds(30'500), {0xB0}}}));
+  EXPECT_EQ(session_.key_log(),
+            (std::vector<host::LoggedKey>{{pc::Milliseconds(21), kA, true, false},
+                                          {pc::Milliseconds(23), kA, false, false}}));
+  // Scripted items as typed, then the host's keys as the script's own syntax.
+  EXPECT_EQ(moment_keys, "0.0125:+b,0.0305:-b,0.021:+a,0.023:-a");
+  EXPECT_EQ(moment_time, "0.0355");
+}
+
 TEST_F(HostSessionTest, TheNewestFrameStaysAfterTheRunWithItsPalette) {
   StartMachine();
   EXPECT_EQ(session_.newest_frame(), nullptr);
@@ -189,6 +228,48 @@ TEST_F(HostSessionTest, TheNewestFrameStaysAfterTheRunWithItsPalette) {
                                                  pixel) != frame->palette.end();
   }
   EXPECT_TRUE(all_in_palette);
+}
+
+// Mode 13h with every byte of the screen its own colour index (x + y), the whole palette then
+// faded to black, shown for 100 ms.
+void FadedPictureProgram() {
+  pc::Machine& machine = pc::CurrentMachine();
+  pc::Registers registers;
+  registers.ax = 0x0013;
+  machine.CallInterrupt(0x10, registers);
+  for (std::uint32_t y = 0; y < 200; ++y) {
+    for (std::uint32_t x = 0; x < 320; ++x)
+      machine.memory().Write(0xA0000 + y * 320 + x, static_cast<std::uint8_t>(x + y));
+  }
+  machine.Out(0x3C8, 0);
+  for (int component = 0; component < 3 * 256; ++component) machine.Out(0x3C9, 0);
+  const pc::Picoseconds end_ps = machine.now_ps() + pc::Milliseconds(100);
+  while (machine.now_ps() < end_ps) machine.IdleUntilNextEvent();
+}
+
+TEST_F(HostSessionTest, TheScreenshotOfAFadedPictureKeepsTheIndexesItWasDrawnFrom) {
+  StartMachine();
+  session_.Run(&FadedPictureProgram);
+  const std::filesystem::path path =
+      std::filesystem::path(::testing::TempDir()) / "faded_screenshot.png";
+  std::string error;
+  ASSERT_TRUE(session_.WriteScreenshot(path.string(), &error)) << error;
+  const host_test::ReadBack back = host_test::Read(path);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(back.ok);
+  ASSERT_EQ(back.width, 640);
+  ASSERT_EQ(back.height, 400);
+  // Every entry black, yet each dot the index its byte holds (each pixel two dots wide, each
+  // line shown twice), not the lowest index of black.
+  int wrong = 0;
+  for (int y = 0; y < back.height; ++y) {
+    for (int x = 0; x < back.width; ++x) {
+      wrong += back.samples[static_cast<std::size_t>(y) * back.width + x] !=
+               static_cast<std::uint8_t>(x / 2 + y / 2);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(std::count(back.palette.begin(), back.palette.end(), 0u), 256);
 }
 
 }  // namespace

@@ -10,57 +10,14 @@
 #include <filesystem>
 #include <vector>
 
+#include "tests/host/common/png_read_back.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ReadBack {
-  bool ok = false;
-  int width = 0;
-  int height = 0;
-  int colour_type = -1;
-  std::optional<image::PixelAspect> aspect;
-  std::vector<std::uint32_t> palette;  // 0x00RRGGBB
-  std::vector<std::uint8_t> samples;   // rows as stored: indexes, or RGB
-};
-
-ReadBack Read(const fs::path& path) {
-  ReadBack back;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return back;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return back;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  back.width = static_cast<int>(png_get_image_width(png, info));
-  back.height = static_cast<int>(png_get_image_height(png, info));
-  back.colour_type = png_get_color_type(png, info);
-  png_uint_32 x = 0, y = 0;
-  int unit = 0;
-  if (png_get_pHYs(png, info, &x, &y, &unit) && unit == PNG_RESOLUTION_UNKNOWN)
-    back.aspect = image::PixelAspect{x, y};
-  png_colorp colours = nullptr;
-  int count = 0;
-  if (png_get_PLTE(png, info, &colours, &count)) {
-    for (int i = 0; i < count; ++i)
-      back.palette.push_back(std::uint32_t{colours[i].red} << 16 |
-                             std::uint32_t{colours[i].green} << 8 | colours[i].blue);
-  }
-  const std::size_t row_bytes = png_get_rowbytes(png, info);
-  back.samples.resize(row_bytes * back.height);
-  std::vector<png_bytep> rows(back.height);
-  for (int row = 0; row < back.height; ++row) rows[row] = back.samples.data() + row * row_bytes;
-  png_read_image(png, rows.data());
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  back.ok = true;
-  return back;
-}
+using host_test::Read;
+using host_test::ReadBack;
 
 class PngFileTest : public ::testing::Test {
  protected:
@@ -116,7 +73,8 @@ TEST_F(PngFileTest, IndexedFrameTakesThePalettesLowestIndexAndFreeEntriesForOthe
   const std::vector<std::uint32_t> pixels = {0x000000, 0x0000AA, 0xFF0000, 0xFF0000,
                                              0x123456, 0x654321, 0x123456, 0x000000};
   const fs::path path = folder_ / "indexed.png";
-  ASSERT_TRUE(image::WriteIndexedFramePng(path, 4, 2, pixels, palette, image::PixelAspect{3, 4}));
+  ASSERT_TRUE(
+      image::WriteIndexedFramePng(path, 4, 2, pixels, {}, palette, image::PixelAspect{3, 4}));
   const ReadBack back = Read(path);
   ASSERT_TRUE(back.ok);
   EXPECT_EQ(back.colour_type, PNG_COLOR_TYPE_PALETTE);
@@ -130,18 +88,39 @@ TEST_F(PngFileTest, IndexedFrameTakesThePalettesLowestIndexAndFreeEntriesForOthe
   EXPECT_EQ(back.palette[9], 0xAAAAAAu);
 }
 
+TEST_F(PngFileTest, IndexedFrameKeepsTheDrawnIndexesWherePaletteEntriesRepeat) {
+  // Halfway through a fade to black: entries 0-3 black, 4 and 5 one grey, 6 changed while the
+  // frame was drawn (its dots show the blue of before).
+  std::array<std::uint32_t, 256> palette{};
+  palette[4] = palette[5] = 0x202020;
+  palette[6] = 0x303030;
+  const std::vector<std::uint32_t> pixels = {0x000000, 0x000000, 0x000000, 0x000000,
+                                             0x202020, 0x202020, 0x0000AA, 0x303030};
+  const std::vector<std::uint8_t> drawn = {3, 0, 2, 1, 5, 4, 6, 6};
+  const fs::path path = folder_ / "fade.png";
+  ASSERT_TRUE(image::WriteIndexedFramePng(path, 4, 2, pixels, drawn, palette, std::nullopt));
+  const ReadBack back = Read(path);
+  ASSERT_TRUE(back.ok);
+  // Every dot its own index but the one whose entry no longer holds its colour: that one takes
+  // the first entry no dot uses (7), which holds the blue it showed.
+  EXPECT_EQ(back.samples, (std::vector<std::uint8_t>{3, 0, 2, 1, 5, 4, 7, 6}));
+  EXPECT_EQ(back.palette[7], 0x0000AAu);
+  EXPECT_EQ(back.palette[6], 0x303030u);
+}
+
 TEST_F(PngFileTest, IndexedFrameOfMoreThan256ColoursIsRefusedAndWritesNothing) {
   std::array<std::uint32_t, 256> palette{};
   std::vector<std::uint32_t> pixels(257);
   for (std::uint32_t i = 0; i < pixels.size(); ++i) pixels[i] = i << 8;
   const fs::path path = folder_ / "many.png";
   std::string error;
-  EXPECT_FALSE(image::WriteIndexedFramePng(path, 257, 1, pixels, palette, std::nullopt, &error));
+  EXPECT_FALSE(
+      image::WriteIndexedFramePng(path, 257, 1, pixels, {}, palette, std::nullopt, &error));
   EXPECT_NE(error.find("more than 256 colours"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(path));
   // 256 colours fit, each its own entry.
   pixels.pop_back();
-  EXPECT_TRUE(image::WriteIndexedFramePng(path, 256, 1, pixels, palette, std::nullopt, &error))
+  EXPECT_TRUE(image::WriteIndexedFramePng(path, 256, 1, pixels, {}, palette, std::nullopt, &error))
       << error;
   const ReadBack back = Read(path);
   for (std::size_t i = 0; i < pixels.size(); ++i)

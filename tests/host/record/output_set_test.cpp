@@ -83,5 +83,26 @@ TEST(OutputSetTest, OutputsThatWouldShareAFileAndBadPathsAreRefusedBeforeTheRun)
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(nfo), {}), "the NFO");
 }
 
+// A folder mounted at a second place is one folder: new files in it are compared by the folder's
+// identity and their names. The mount is made in namespaces of the test's own (for any user).
+TEST(OutputSetTest, TwoNewOutputsInOneFolderByABindMountAreRefused) {
+  TestScratch scratch;
+  fs::create_directories(scratch / "src");
+  fs::create_directories(scratch / "mnt");
+  const ToolRun run =
+      RunTool({"unshare", "--map-root-user", "--mount", "/bin/sh", "-c",
+               "cd \"$0\" && mount --bind src mnt || exit 125; exec \"$1\" --wav src/a.wav --log "
+               "mnt/a.wav --until 1",
+               scratch.path().string(), RecorderPath().string()},
+              scratch.path());
+  if (run.exit_status == 125 || run.exit_status == -1)
+    GTEST_SKIP() << "no user and mount namespaces here to bind a folder in: " << run.standard_error;
+  EXPECT_EQ(run.exit_status, 3) << run.standard_error;
+  EXPECT_NE(run.standard_error.find("--wav src/a.wav and --log mnt/a.wav would write one file"),
+            std::string::npos)
+      << run.standard_error;
+  EXPECT_TRUE(fs::is_empty(scratch / "src"));
+}
+
 }  // namespace
 }  // namespace record_test

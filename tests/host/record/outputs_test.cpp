@@ -71,6 +71,14 @@ TEST(OutputPathsTest, EachKindOfBadPathIsRefusedWithItsReasonBeforeTheMachineRun
          o.shots = {shot};
        },
        "is longer than 255 bytes"},
+      {"shot at 0 s", [&](auto& o) { o.shots = *host::ParseMoments("0", true, nullptr); },
+       "--shot 0 s: before the run's first frame is finished (take f0 for that frame)"},
+      {"shot at a time that rounds to 0",
+       [&](auto& o) { o.shots = *host::ParseMoments("1e-300", true, nullptr); },
+       "--shot 1e-300 s: before the run's first frame"},
+      {"dump while the first frame is drawn",
+       [&](auto& o) { o.dumps = *host::ParseMoments("0.005", true, nullptr); },
+       "--dump 0.005 s: before the run's first frame"},
       {"shot after the limit",
        [&](auto& o) {
          o.out_directory = folder / "shots";
@@ -124,7 +132,30 @@ TEST(OutputPathsTest, EachPathIsJudgedAsTheSystemWillJudgeItsWriteForTheRunningU
        denied_in_locked},
       {"read-only log", [&](auto& o) { o.log_path = scratch / "read-only.log"; },
        root ? "" : "read-only.log: cannot write it (Permission denied)"},
-      {"log on stdout", [&](auto& o) { o.log_path = "/dev/stdout"; }, ""},
+      {"read-only video", [&](auto& o) { o.video.path = scratch / "read-only.log"; },
+       root ? "" : "read-only.log: cannot write it (Permission denied)"},
+      {"read-only shot already there",
+       [&](auto& o) {
+         o.out_directory = scratch.path();
+         o.shots = *host::ParseMoments("1", true, nullptr);
+         std::ofstream(scratch / "shot-1.png") << "x";
+         fs::permissions(scratch / "shot-1.png", fs::perms::owner_read);
+       },
+       root ? "" : "--shot 1: cannot write " + (scratch / "shot-1.png").string()},
+      {"read-only dump folder already there",
+       [&](auto& o) {
+         o.out_directory = scratch.path();
+         o.dumps = *host::ParseMoments("1", true, nullptr);
+         fs::create_directories(scratch / "dump-1");
+         fs::permissions(scratch / "dump-1", fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       root ? "" : "--dump 1: cannot write in " + (scratch / "dump-1").string()},
+      {"video through a link into a read-only folder",
+       [&](auto& o) {
+         fs::create_symlink(locked / "linked.mp4", scratch / "link.mp4");
+         o.video.path = scratch / "link.mp4";
+       },
+       denied_in_locked},
       {"log into a FIFO", [&](auto& o) { o.log_path = scratch / "fifo"; }, ""},
       {"log on a full device", [&](auto& o) { o.log_path = "/dev/full"; },
        "--log /dev/full: cannot write it (No space left on device)"},
@@ -146,6 +177,7 @@ TEST(OutputPathsTest, EachPathIsJudgedAsTheSystemWillJudgeItsWriteForTheRunningU
     }
   }
   fs::permissions(locked, fs::perms::owner_all);
+  fs::permissions(scratch / "dump-1", fs::perms::owner_all);
 }
 
 TEST(OutputPathsTest, TheCommandLineRefusesWithExitStatus3AndWritesNothing) {

@@ -69,11 +69,13 @@ TEST_F(VideoOptionsTest, BadValuesAreRefusedBeforeAnythingRuns) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--video", (out_ / "run.avi").string()}, "--video takes a file ending in .mp4, .mkv or"},
       {{"--video", (out_ / "run").string()}, "--video takes a file ending in .mp4, .mkv or"},
-      {{"--video", (out_ / "folder.mp4").string()}, "--video takes a file ending in"},
+      {{"--video", (out_ / "folder.mp4").string()}, "folder.mp4' is a folder: give a file in it"},
+      {{"--sheet", (out_ / "folder.mp4").string()}, "folder.mp4' is a folder: give a file in it"},
       {{"--video", video, "--video-size", "1000x700"}, "--video-size takes WIDTHxHEIGHT at 4:3"},
       {{"--video", video, "--video-size", "164x123"}, "--video-size takes WIDTHxHEIGHT at 4:3"},
       {{"--video", video, "--video-size", "7680x5760"}, "--video-size takes WIDTHxHEIGHT"},
       {{"--video", video, "--video-size", "large"}, "--video-size takes WIDTHxHEIGHT"},
+      {{"--video", video, "--video-size", "2000000000x1500000000"}, "--video-size takes"},
       {{"--video-size", "640x480"}, "--video-size needs --video"},
       {{"--sheet", (out_ / "sheet.jpg").string()}, "--sheet takes a file ending in .png"},
       {{"--sheet", sheet, "--sheet-every", "0"}, "--sheet-every takes a number of seconds"},
@@ -127,6 +129,11 @@ TEST_F(VideoOptionsTest, FailingFfmpegGivesItsMessageAndExitStatus3) {
       {"at once", "echo 'Unknown encoder' >&2; exit 1",
        "ffmpeg failed (exit status 1): Unknown encoder"},
       {"killed", "kill -9 $$", "ffmpeg failed (ended by signal 9)"},
+      // The line that gives the system's reason is kept, not the lines after it.
+      {"reason before the last line",
+       "echo 'av_interleaved_write_frame(): No space left on device' >&2; "
+       "echo 'Error initializing output stream 0:1 --' >&2; exit 1",
+       "ffmpeg failed (exit status 1): av_interleaved_write_frame(): No space left on device"},
   };
   if (!real_ffmpeg.empty()) {
     // The picture is made; the mux leaves half a file and fails.
@@ -148,6 +155,72 @@ TEST_F(VideoOptionsTest, FailingFfmpegGivesItsMessageAndExitStatus3) {
     EXPECT_EQ(Names(out_), std::set<std::string>{"run.mp4"});
     EXPECT_TRUE(fs::is_empty(tmp_));
   }
+}
+
+// A whole run's video is bounded before the run, from --until; one that cannot fit is refused
+// with the bound, and nothing is made.
+TEST_F(VideoOptionsTest, AVideoThatCannotFitIsRefusedBeforeTheRunWithItsBound) {
+  const ToolRun run = Record({"--video", (out_ / "run.mp4").string(), "--until", "9000000"});
+  EXPECT_EQ(run.exit_status, 3);
+  EXPECT_NE(run.standard_error.find("a run of up to 9000000 s may need up to "), std::string::npos)
+      << run.standard_error;
+  EXPECT_NE(run.standard_error.find("free (set a shorter --until, or make room)"),
+            std::string::npos)
+      << run.standard_error;
+  EXPECT_TRUE(fs::is_empty(out_));
+  EXPECT_TRUE(fs::is_empty(tmp_));
+}
+
+// The recorder with `arguments` and TMPDIR on a 20 MB disk of its own: a tmpfs mounted in
+// namespaces of the test's own, for any user. Status 125 when they cannot be had here.
+ToolRun RecordWithASmallScratchDisk(const fs::path& scratch, const fs::path& tmp,
+                                    const std::vector<std::string>& arguments) {
+  std::vector<std::string> line = {
+      "unshare",
+      "--map-root-user",
+      "--mount",
+      "/bin/sh",
+      "-c",
+      "mount -t tmpfs -o size=20m tmpfs \"$0\" || exit 125; TMPDIR=\"$0\" exec \"$@\"",
+      tmp.string(),
+      RecorderPath().string()};
+  line.insert(line.end(), arguments.begin(), arguments.end());
+  return RunTool(line, scratch);
+}
+
+// A run that keys end has no bound beforehand: its scratch is watched, and a disk that nears full
+// stops the run with a whole, shorter video.
+TEST_F(VideoOptionsTest, AScratchDiskThatNearsFullStopsTheRunWithAWholeShorterVideo) {
+  if (!HaveFfmpeg(scratch_.path())) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+  const ToolRun run = RecordWithASmallScratchDisk(
+      scratch_.path(), tmp_,
+      {"--keys", "10:space,45:space", "--video", (out_ / "run.mp4").string()});
+  if (run.exit_status == 125 || run.exit_status == -1)
+    GTEST_SKIP() << "no user and mount namespaces here for a small disk: " << run.standard_error;
+  EXPECT_EQ(run.exit_status, 3) << run.standard_error;
+  EXPECT_NE(run.standard_error.find("(TMPDIR) has "), std::string::npos) << run.standard_error;
+  EXPECT_NE(run.standard_error.find("so that what it made is whole"), std::string::npos);
+  const std::size_t at = run.standard_output.find(" s machine time");
+  ASSERT_NE(at, std::string::npos) << run.standard_output;
+  const double machine_seconds =
+      std::stod(run.standard_output.substr(run.standard_output.rfind(' ', at - 1)));
+  EXPECT_LT(machine_seconds, 45);
+  const VideoProbe video(out_ / "run.mp4", scratch_.path());
+  EXPECT_NEAR(video.Duration(), machine_seconds, 0.05);
+  EXPECT_EQ(Names(out_), std::set<std::string>{"run.mp4"});
+}
+
+// A sheet's bound is far smaller than a video's: the small disk shows it.
+TEST_F(VideoOptionsTest, ASheetThatCannotFitIsRefusedBeforeTheRunWithItsBound) {
+  const ToolRun run = RecordWithASmallScratchDisk(
+      scratch_.path(), tmp_,
+      {"--sheet", (tmp_ / "sheet.png").string(), "--until", "9000000", "--sheet-every", "9001"});
+  if (run.exit_status == 125 || run.exit_status == -1)
+    GTEST_SKIP() << "no user and mount namespaces here for a small disk: " << run.standard_error;
+  EXPECT_EQ(run.exit_status, 3);
+  EXPECT_NE(run.standard_error.find("a sheet of 1000 thumbnails may need up to "),
+            std::string::npos)
+      << run.standard_error;
 }
 
 TEST_F(VideoOptionsTest, ARunMakesTheVideoAndTheSheetWithProgressOnStandardError) {

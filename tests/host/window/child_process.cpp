@@ -48,6 +48,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
 
 ChildProcess::~ChildProcess() {
   if (pid_ > 0 && !status_) {
+    // Asked to end first, so that it removes what it made (the window its runtime folder); killed
+    // only when it does not.
+    kill(pid_, SIGTERM);
+    if (WaitFor(std::chrono::seconds(5))) return;
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }

@@ -19,7 +19,7 @@ class ChildProcess {
   // ("NAME=value") added to this process's; stdout and stderr go to files in `directory`.
   ChildProcess(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
                const std::vector<std::string>& environment = {});
-  ~ChildProcess();  // kills the program if it still runs
+  ~ChildProcess();  // ends the program if it still runs: SIGTERM, then SIGKILL
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/bios/bios.h"
 #include "pc/build_machine.h"
 #include "pc/core/machine.h"
 #include "pc/program_interface/interrupts.h"
@@ -117,21 +119,29 @@ struct FrameSeen {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
+  std::vector<std::uint8_t> indexes;
   std::array<std::uint32_t, 256> palette{};
   bool operator==(const FrameSeen&) const = default;
 };
 
+bool EveryRowChanged(const Frame& frame) {
+  return std::all_of(frame.rows_changed.begin(), frame.rows_changed.end(),
+                     [](std::uint8_t changed) { return changed == 1; });
+}
+
 class Recording : public MachineObserver {
  public:
   void OnFrame(const Frame& frame) override {
-    frames.push_back(
-        {frame.number, frame.time_ps, frame.width, frame.height, frame.pixels, frame.palette});
+    if (frames.empty()) first_has_every_row_changed = EveryRowChanged(frame);
+    frames.push_back({frame.number, frame.time_ps, frame.width, frame.height, frame.pixels,
+                      frame.indexes, frame.palette});
   }
   void OnSamples(std::span<const std::int16_t> block) override {
     samples.insert(samples.end(), block.begin(), block.end());
   }
   std::vector<FrameSeen> frames;
   std::vector<std::int16_t> samples;
+  bool first_has_every_row_changed = false;
 };
 
 // Where two runs first part, or empty.
@@ -231,6 +241,8 @@ TEST_P(MachineStateTest, ALoadedMomentRunsOnAsTheFirstTime) {
 
   EXPECT_GT(first.frames.size(), 15u);
   EXPECT_EQ(FirstDifference(first, second), "");
+  // A host passes on only the rows that changed, and what it shows is the run before the load.
+  EXPECT_TRUE(second.first_has_every_row_changed);
   EXPECT_TRUE(Saved(*machine) == end_of_first) << "the machine's state at the end differs";
 }
 
@@ -288,6 +300,7 @@ TEST(MachineStateRefusalTest, RefusesWhatIsNotThisMachinesCheckpointAndChangesNo
 
   std::vector<std::uint8_t> foreign;
   BuildMachine(MachineProfile{})->SaveState(foreign);
+
   std::vector<std::uint8_t> damaged_magic = checkpoint;
   damaged_magic[0] ^= 0xFF;
   std::vector<std::uint8_t> other_format = checkpoint;
@@ -324,6 +337,13 @@ TEST(MachineStateRefusalTest, RefusesWhatIsNotThisMachinesCheckpointAndChangesNo
   }
   machine->LoadState(checkpoint);
   EXPECT_EQ(machine->now_ps(), checkpoint_ps);
+
+  // A machine's own checkpoint from before a part was attached to it.
+  auto growing = BuildMachine(MachineProfile{});
+  std::vector<std::uint8_t> fewer_parts;
+  growing->SaveState(fewer_parts);
+  growing->Attach(std::make_unique<Bios>(*growing));
+  EXPECT_THROW(growing->LoadState(fewer_parts), std::runtime_error);
 }
 
 }  // namespace

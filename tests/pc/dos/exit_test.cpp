@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The end of a run: exit codes from int 21h AH=4Ch, the vector table and files put back as
 // they were, heap exhaustion as the runtime's error 203.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -148,6 +149,31 @@ TEST(HeapTest, ExhaustionEndsTheRunWithError203) {
   EXPECT_EQ(result.end, pc::RunResult::End::kExited);
   EXPECT_EQ(result.exit_code, 203);
   EXPECT_TRUE(got_last_block);
+}
+
+// The program holds heap blocks by pointer: a checkpoint's blocks are where they were after a
+// load, with the bytes they held, whatever was released and taken meanwhile.
+TEST(HeapTest, ACheckpointPutsTheHeapBackInPlace) {
+  auto machine = pc::BuildMachine(pc::MachineProfile{});
+  pc::CurrentMachineScope scope(*machine);
+  std::uint8_t* kept = pc::GetMem(100);
+  std::uint8_t* released = pc::GetMem(50);
+  std::fill_n(kept, 100, 0x11);
+  std::fill_n(released, 50, 0x22);
+  std::vector<std::uint8_t> checkpoint;
+  machine->SaveState(checkpoint);
+  pc::FreeMem(released, 50);
+  std::uint8_t* taken = pc::GetMem(400);
+  std::fill_n(taken, 400, 0x33);
+  std::fill_n(kept, 100, 0x44);
+
+  machine->LoadState(checkpoint);
+  EXPECT_EQ(machine->FindComponent<pc::Dos>()->heap_bytes_in_use(), 150u);
+  EXPECT_TRUE(std::all_of(kept, kept + 100, [](std::uint8_t byte) { return byte == 0x11; }));
+  EXPECT_TRUE(std::all_of(released, released + 50, [](std::uint8_t byte) { return byte == 0x22; }));
+  pc::FreeMem(released, 50);
+  EXPECT_EQ(pc::GetMem(400), taken);  // the same course as the first time
+  EXPECT_THROW(pc::FreeMem(kept + 1, 1), pc::MachineFault);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // Open for reading, read and close (int 21h AH=3Dh, 3Fh, 3Eh): whole files in reads of any size,
 // the end of the file, handles that are not open, access modes that would write, and names
 // that do not lead to an ordinary file in the current directory.
+#include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -196,3 +198,30 @@ TEST_F(FileTest, HandlesRunOutAndComeBack) {
 }
 
 }  // namespace
+
+// A checkpoint holds where each open file stands, and which are open: a load opens them again.
+TEST_F(FileTest, ACheckpointPutsOpenFilesBackWhereTheyStood) {
+  pc_test::WriteHostFile(HostPath("DATA.TXT"), "0123456789abcdefghijklmnopqrstuvwxyz");
+  const std::uint16_t data = OpenOrFail("DATA.TXT");
+  EXPECT_EQ(Read(data, 10), "0123456789");
+  std::vector<std::uint8_t> checkpoint;
+  machine_->SaveState(checkpoint);
+  EXPECT_EQ(Read(data, 6), "abcdef");
+  pc_test::WriteHostFile(HostPath("OTHER.TXT"), "other");
+  const std::uint16_t other = OpenOrFail("OTHER.TXT");
+
+  machine_->LoadState(checkpoint);
+  EXPECT_EQ(machine_->FindComponent<pc::Dos>()->open_file_count(), 1);
+  EXPECT_EQ(Read(data, 6), "abcdef");
+  EXPECT_EQ(Read(other, 5), std::nullopt);
+
+  // A file gone meanwhile cannot be put back: the load says so.
+  std::filesystem::remove(HostPath("DATA.TXT"));
+  try {
+    machine_->LoadState(checkpoint);
+    ADD_FAILURE() << "loaded";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("cannot be opened again"), std::string::npos)
+        << error.what();
+  }
+}

@@ -3,6 +3,7 @@
 // at random beam positions in each mode the program uses, every frame compared dot by dot, and
 // each frame's rows_changed held against the frame before. A failure names its seed; set
 // VORNASK_DIFFERENTIAL_SEED to run one seed on its own.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -205,6 +206,11 @@ class DifferentialTest : public ::testing::TestWithParam<ModeCase> {
                  << ": " << std::hex << frame.pixels[at] << " where the reference has "
                  << reference.pixels()[at];
         }
+        if (frame.indexes[at] != reference.indexes()[at]) {
+          FAIL() << "seed " << seed << ": frame " << frame.number << " line " << y << " dot " << x
+                 << ": drawn from entry " << int{frame.indexes[at]} << " where the reference has "
+                 << int{reference.indexes()[at]};
+        }
       }
     }
     // A row said unchanged must be the row of the frame before.
@@ -223,7 +229,37 @@ class DifferentialTest : public ::testing::TestWithParam<ModeCase> {
     previous_width_ = frame.width;
   }
 
-  void RunSeed(std::uint64_t seed, int frames) {
+  // A checkpoint at the moment the machine has reached, a run on into a future that is then
+  // given up (changes of its own for up to two frames, drawn), and the checkpoint loaded: the
+  // frames from there must be the reference's as if the future had never been. Returns whether
+  // the frame being drawn had already finished: the last frame is then the future's, which a
+  // checkpoint does not hold (a host waits for the next frame).
+  bool VisitAFutureAndComeBack(Random& random, std::uint16_t row_start) {
+    Machine& machine = rig_->machine_;
+    std::vector<std::uint8_t> checkpoint;
+    machine.SaveState(checkpoint);
+    Random future(random());
+    // Often only a few lines on, with a change or two of the seed's favourite kind, as the run
+    // after the load is likely to make next: the versions of what the future drew are then
+    // those the run after the load gives other pictures.
+    const bool short_visit = OneIn(future, 2);
+    const Picoseconds length_ps =
+        short_visit ? Microseconds(Uniform(future, 1, 200)) : Milliseconds(Uniform(future, 1, 30));
+    const Picoseconds end_ps = machine.now_ps() + length_ps;
+    for (int change = Uniform(future, 0, short_visit ? 2 : 8); change > 0; --change) {
+      machine.AdvanceTo(machine.now_ps() + length_ps / 10 * Uniform(future, 0, 3) + 10);
+      if (machine.now_ps() >= end_ps) break;
+      RandomChange(future, row_start);
+    }
+    machine.AdvanceTo(std::max(end_ps, machine.now_ps()));
+    machine.LoadState(checkpoint);
+    const bool frame_finished = !rig_->vga_->DisplayInProgressAt(machine.now_ps());
+    // And at once the change the run would have made next, as the future may have begun with.
+    if (OneIn(random, 2)) RandomChange(random, row_start);
+    return frame_finished;
+  }
+
+  void RunSeed(std::uint64_t seed, int frames, bool with_loads = false) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     rig_ = std::make_unique<VgaRig>();
     previous_.clear();
@@ -255,11 +291,16 @@ class DifferentialTest : public ::testing::TestWithParam<ModeCase> {
         // Each change is over within the line's first half (a few port accesses).
         rig.machine_.AdvanceTo(rig.vga_->line_start_ps(line) + timing.DotTime(dot) + 10);
         RandomChange(random, reference.row_start());
+        if (with_loads && OneIn(random, 3) &&
+            VisitAFutureAndComeBack(random, reference.row_start()))
+          compare = false;
       }
       rig.RunToNextFrame();
       if (compare) {
         CompareFrames(rig.vga_->last_frame(), reference, seed);
         if (::testing::Test::HasFatalFailure() || ::testing::Test::HasFailure()) return;
+      } else {
+        previous_.clear();
       }
       compare = true;
     }
@@ -282,6 +323,14 @@ TEST_P(DifferentialTest, EveryFrameIsTheReferencePicture) {
   }
   for (std::uint64_t seed = 1; seed <= 12; ++seed) {
     RunSeed(seed * 7919 + static_cast<std::uint64_t>(mode_), 160);
+    if (HasFailure()) return;
+  }
+}
+
+TEST_P(DifferentialTest, EveryFrameAfterALoadIsTheReferencePicture) {
+  mode_ = GetParam().mode;
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    RunSeed(seed * 104729 + static_cast<std::uint64_t>(mode_), 80, true);
     if (HasFailure()) return;
   }
 }

@@ -17,6 +17,7 @@ void ReferenceRenderer::StartFrame(std::uint64_t number) {
   height_ = timing.display_lines;
   characters_ = timing.display_characters;
   pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  indexes_.assign(static_cast<std::size_t>(width_) * height_, 0);
   const auto& crtc = registers.crtc;
   line_compare_ = crtc[0x18] | ((crtc[0x07] & 0x10) << 4) | ((crtc[0x09] & 0x40) << 3);
   pixel_panning_ = registers.attribute[0x13] & 0x0F;
@@ -27,7 +28,12 @@ void ReferenceRenderer::StartFrame(std::uint64_t number) {
 
 void ReferenceRenderer::DrawLine(int line) {
   if (line < 0 || line >= height_) return;
-  for (int x = 0; x < width_; ++x) pixels_[static_cast<std::size_t>(line) * width_ + x] = Dot(x);
+  for (int x = 0; x < width_; ++x) {
+    const int entry = Dot(x);
+    const std::size_t at = static_cast<std::size_t>(line) * width_ + x;
+    pixels_[at] = entry < 0 ? 0 : vga_.dac().rgb(entry);
+    indexes_[at] = static_cast<std::uint8_t>(entry < 0 ? 0 : entry);
+  }
 
   const VgaRegisters& registers = vga_.registers();
   if (line == line_compare_) {
@@ -48,11 +54,15 @@ void ReferenceRenderer::DrawLine(int line) {
   }
 }
 
-std::uint32_t ReferenceRenderer::Dot(int x) const {
+int ReferenceRenderer::Entry(int index) const {
+  return index & vga_.dac().pel_mask();
+}
+
+int ReferenceRenderer::Dot(int x) const {
   const VgaRegisters& registers = vga_.registers();
   const auto& sequencer = registers.sequencer;
-  if ((sequencer[0] & 0x03) != 0x03 || (sequencer[1] & 0x20) != 0) return 0;
-  if ((registers.attribute_index & 0x20) == 0) return vga_.dac().PixelOf(registers.attribute[0x11]);
+  if ((sequencer[0] & 0x03) != 0x03 || (sequencer[1] & 0x20) != 0) return -1;
+  if ((registers.attribute_index & 0x20) == 0) return Entry(registers.attribute[0x11]);
   const std::uint8_t mode = registers.attribute[0x10];
   const bool graphics = (mode & 0x01) != 0;
   const bool eight_bit = (mode & 0x40) != 0;
@@ -65,7 +75,7 @@ std::uint32_t ReferenceRenderer::Dot(int x) const {
   }
   const int position = x + pan;
   const int clock = position / dots;
-  if (clock >= characters_ + (pan != 0 ? 1 : 0)) return 0;
+  if (clock >= characters_ + (pan != 0 ? 1 : 0)) return -1;
   const int dot = position % dots;
   return graphics ? GraphicsDot(clock, dot) : TextDot(clock, dot);
 }
@@ -85,16 +95,16 @@ std::uint32_t ReferenceRenderer::FetchAddress(int clock) const {
   return address & 0xFFFF;
 }
 
-std::uint32_t ReferenceRenderer::Colour16(int input) const {
+int ReferenceRenderer::Colour16(int input) const {
   const auto& attribute = vga_.registers().attribute;
   const int palette = attribute[input & attribute[0x12] & 0x0F] & 0x3F;
   int index =
       (attribute[0x10] & 0x80) ? ((attribute[0x14] & 0x03) << 4) | (palette & 0x0F) : palette;
   index |= (attribute[0x14] & 0x0C) << 4;
-  return vga_.dac().PixelOf(static_cast<std::uint8_t>(index));
+  return Entry(index);
 }
 
-std::uint32_t ReferenceRenderer::TextDot(int clock, int dot) const {
+int ReferenceRenderer::TextDot(int clock, int dot) const {
   const VgaRegisters& registers = vga_.registers();
   const auto& crtc = registers.crtc;
   const std::uint8_t mode = registers.attribute[0x10];
@@ -130,12 +140,12 @@ std::uint32_t ReferenceRenderer::TextDot(int clock, int dot) const {
   return Colour16(on ? attribute & 0x0F : (attribute >> 4) & (blink ? 0x07 : 0x0F));
 }
 
-std::uint32_t ReferenceRenderer::GraphicsDot(int clock, int dot) const {
+int ReferenceRenderer::GraphicsDot(int clock, int dot) const {
   const std::uint32_t address = FetchAddress(clock);
   if (vga_.registers().attribute[0x10] & 0x40) {
     // Four 8-bit pixels a clock, each two dots wide; nothing for a ninth dot.
-    if (dot == 8) return vga_.dac().PixelOf(0);
-    return vga_.dac().PixelOf(Plane(dot / 2, address));
+    if (dot == 8) return Entry(0);
+    return Entry(Plane(dot / 2, address));
   }
   if (dot == 8) return Colour16(0);
   int input = 0;

@@ -29,15 +29,21 @@ class ReferenceRenderer {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+  // The DAC entry of each dot, 0 where the screen is off.
+  const std::vector<std::uint8_t>& indexes() const { return indexes_; }
 
  private:
-  std::uint32_t Dot(int x) const;
-  std::uint32_t TextDot(int clock, int dot) const;
-  std::uint32_t GraphicsDot(int clock, int dot) const;
+  // Each gives the DAC entry a dot shows, or -1 for black without one (a screen turned off, a dot
+  // past the line's fetch).
+  int Dot(int x) const;
+  int TextDot(int clock, int dot) const;
+  int GraphicsDot(int clock, int dot) const;
   // The plane address the display fetches at character clock `clock` of the current line.
   std::uint32_t FetchAddress(int clock) const;
-  // A 4-bit attribute input through the palette, colour select and DAC.
-  std::uint32_t Colour16(int input) const;
+  // A 4-bit attribute input through the palette and colour select to its DAC entry.
+  int Colour16(int input) const;
+  // The entry a colour index looks up: the PEL mask applied.
+  int Entry(int index) const;
   std::uint8_t Plane(int plane, std::uint32_t address) const {
     return vga_.planes().plane_byte(plane, address);
   }
@@ -47,6 +53,7 @@ class ReferenceRenderer {
   int height_ = 0;
   int characters_ = 0;
   std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint8_t> indexes_;
   std::uint64_t frame_number_ = 0;
   std::uint16_t start_address_ = 0;
   int line_compare_ = 0;

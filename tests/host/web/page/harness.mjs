@@ -25,15 +25,17 @@ export function settings() {
 }
 
 // Says what is missing and how to get it, instead of a stack trace from deep inside a test.
-export function checkPrerequisites(config) {
+// `recorder`: whether the native recorder is needed (the tests compare with its frames).
+export function checkPrerequisites(config, { recorder = true } = {}) {
   const missing = [];
   if (!existsSync(path.join(config.site, 'index.html')))
-    missing.push(`the site in ${config.site} (scripts/web-build ${config.outdir})`);
+    missing.push(`the site in ${config.site} (./scripts/web-build ${config.outdir} builds it)`);
   if (!existsSync(path.join(config.npm, 'node_modules/puppeteer-core')))
-    missing.push(`puppeteer-core in ${config.npm} (scripts/web-build installs it)`);
-  if (!existsSync(config.recorder))
+    missing.push(`puppeteer-core in ${config.npm} (VORNASK_WEB_DRIVER=ON ./scripts/web-build ` +
+                 `${config.outdir} installs it)`);
+  if (recorder && !existsSync(config.recorder))
     missing.push(`the native recorder ${config.recorder} (VORNASK_RECORDER names another)`);
-  if (!existsSync(config.chromium)) missing.push(`${config.chromium} (scripts/setup installs it)`);
+  if (!existsSync(config.chromium)) missing.push(`${config.chromium} (./scripts/setup installs it)`);
   if (missing.length) throw new Error(`web tests: missing ${missing.join('; ')}`);
 }
 
@@ -56,12 +58,70 @@ export function startServer(config) {
   });
 }
 
-// `extraArgs`: switches of the browser's own (the benchmarks' accelerated canvas).
+// Debian's setuid sandbox of Chromium (chromium-sandbox): what Chromium uses where user
+// namespaces are refused.
+const SANDBOX_HELPER = '/usr/lib/chromium/chrome-sandbox';
+
+// Chromium without a sandbox says so deep in a stack trace; this says in a line what is missing.
+function sandboxProblem() {
+  let namespaces = true;
+  try {
+    execFileSync('unshare', ['--user', 'true'], { stdio: 'ignore' });
+  } catch {
+    namespaces = false;
+  }
+  const missing = [];
+  if (!namespaces) missing.push('user namespaces (refused here: a chroot or a container?)');
+  missing.push(existsSync(SANDBOX_HELPER) ? `a working ${SANDBOX_HELPER} (setuid root, on a ` +
+                                                'filesystem that allows setuid)'
+                                          : 'chromium-sandbox');
+  return `Chromium has no usable sandbox: missing ${missing.join(' and ')}; install ` +
+         'chromium-sandbox (sudo apt-get install chromium-sandbox; ./scripts/setup does) or ' +
+         'run the tests where user namespaces are allowed';
+}
+
+// Runtime folders made for browsers, removed with their browser or at the latest on exit.
+const runtimeFolders = new Set();
+const removeRuntimeFolder = (folder) => {
+  rmSync(folder, { recursive: true, force: true });
+  runtimeFolders.delete(folder);
+};
+process.once('exit', () => runtimeFolders.forEach(removeRuntimeFolder));
+
+// Headless Chromium, with a runtime folder of its own when the session has none: its sound
+// library would otherwise make one in TMPDIR, and leave it there. `extraArgs`: switches of the
+// browser's own (the benchmarks' accelerated canvas).
 export async function launchBrowser(puppeteer, config, extraArgs = []) {
   // Chromium refuses its sandbox to root; elsewhere it keeps it.
   const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
-  return puppeteer.launch({ executablePath: config.chromium, headless: true,
-                            args: [...args, ...extraArgs] });
+  const env = { ...process.env };
+  let runtime = null;
+  if (!env.XDG_RUNTIME_DIR) {
+    runtime = mkdtempSync(path.join(tmpdir(), 'vornask-browser-runtime-'));
+    runtimeFolders.add(runtime);
+    env.XDG_RUNTIME_DIR = runtime;
+  }
+  const removeRuntime = () => runtime && removeRuntimeFolder(runtime);
+  let browser;
+  try {
+    browser = await puppeteer.launch({ executablePath: config.chromium, headless: true,
+                                       args: [...args, ...extraArgs], env });
+  } catch (error) {
+    removeRuntime();
+    if (!String(error.message).includes('No usable sandbox')) throw error;
+    const problem = new Error(`web tests: ${sandboxProblem()}`);
+    problem.stack = problem.message;  // the line is the whole story
+    throw problem;
+  }
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    try {
+      await close();
+    } finally {
+      removeRuntime();
+    }
+  };
+  return browser;
 }
 
 // A page whose script errors fail the test that reads `errors`.

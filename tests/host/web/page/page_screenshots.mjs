@@ -13,8 +13,14 @@ if (!folder) {
   console.error('usage: node tests/host/web/page/page_screenshots.mjs FOLDER');
   process.exit(2);
 }
-mkdirSync(folder, { recursive: true });
 const config = harness.settings();
+try {
+  harness.checkPrerequisites(config, { recorder: false });
+} catch (error) {
+  console.error(error.message.replace(/^web tests: /, 'page_screenshots: '));
+  process.exit(1);
+}
+mkdirSync(folder, { recursive: true });
 const phone = { deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const screens = [
   ['phone', { width: 390, height: 844, ...phone }],

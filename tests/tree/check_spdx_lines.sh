@@ -3,7 +3,7 @@
 # Every tracked file that can hold a comment starts with the project's SPDX line: on its first
 # line, or on its second after a #! or <!doctype line. Checked first on a small repository
 # made here (a file without the line must be named, one with it not), then on the source tree.
-# usage: spdx_line_test.sh SOURCE_DIR      exit status 77 (skipped) outside a git checkout
+# usage: check_spdx_lines.sh SOURCE_DIR      exit status 77 (skipped) outside a git checkout
 set -euo pipefail
 source=$1
 command -v git >/dev/null && git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||

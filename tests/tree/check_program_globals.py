@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Fails on a writable global of the program library that ProgramStateBlocks does not list: a
+# checkpoint copies only the listed globals, so one left out would come back stale after a seek.
+# Usage: check_program_globals.py LIBRARY SOURCE_FOLDER
+import pathlib
+import re
+import subprocess
+import sys
+
+library, sources = sys.argv[1], pathlib.Path(sys.argv[2])
+
+listed = set()
+for path in sources.rglob("*.cpp"):
+    listed.update(re.findall(r"\bStateBlock\(\s*\w+\s*,\s*(\w+)\s*\)", path.read_text()))
+
+symbols = subprocess.run(["nm", "--format=sysv", "--defined-only", "-C", library],
+                         check=True, capture_output=True, text=True).stdout
+faults = []
+for line in symbols.splitlines():
+    fields = [field.strip() for field in line.split("|")]
+    if len(fields) < 7:
+        continue
+    name, section = fields[0], fields[6]
+    writable = re.match(r"\.(t?bss|t?data)", section) and not section.startswith(".data.rel.ro")
+    # The C++ runtime's pointer to its exception personality is the compiler's, not state.
+    if not writable or name.startswith("DW.ref."):
+        continue
+    if name.startswith("guard variable for "):
+        faults.append(f"{name[len('guard variable for '):]}: a static inside a function "
+                      "(make it a listed global)")
+        continue
+    if name.split("::")[-1] not in listed:
+        faults.append(f"{name}: a writable global that ProgramStateBlocks does not list")
+
+for fault in sorted(set(faults)):
+    print(fault)
+if faults:
+    print(f"check_program_globals: {len(set(faults))} global(s) left out of the checkpoint")
+    sys.exit(1)
