@@ -197,6 +197,9 @@ void HostSession::ApplyDueKeys(pc::Picoseconds now_ps) {
     } else if (ApplyKey(key.usage, key.pressed, key.repeat)) {
       key_log_.push_back({now_ps, key.usage, key.pressed, key.repeat});
       replay_from_ = key_log_.size();
+      // Checkpoints and parts from a run ahead without this key (before a seek back) are not
+      // this run's.
+      if (timeline_) ForgetRunFrom(now_ps);
     }
   }
   waiting_keys_.resize(kept);

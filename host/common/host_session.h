@@ -124,8 +124,9 @@ class HostSession : public pc::MachineObserver, public pc::TimedDevice {
   const std::vector<LoggedKey>& key_log() const { return key_log_; }
 
   // --- Moving through the run (timeline on) ---
-  // Each move may be asked for from Step or between turns; it is carried out once the step is
-  // done (or at the next Resume). Moving back to T is a new branch: the host's keys logged after
+  // Each move may be asked for from Start on (before Run or Begin: the run opens at that
+  // moment), from Step or between turns; it is carried out once the step is done (or at the
+  // next Resume). Moving back to T is a new branch: the host's keys logged after
   // T are dropped, those before T stay and are replayed at their times; scripted keys always
   // stay. After a move the machine makes from T on exactly what an uninterrupted run with the
   // same keys makes.
@@ -136,11 +137,12 @@ class HostSession : public pc::MachineObserver, public pc::TimedDevice {
   void Seek(pc::Picoseconds time_ps);
   // Goes to the time of the frame after or before the newest frame.
   void StepFrame(bool forward);
-  // Makes the pictures of the stretch of the run before `before_ps` (back to the checkpoint
-  // before it, at most kRewindStretch), one at most every `spacing_ps` of machine time, kept
-  // newest first in rewind_pictures(); then HandleSeekDone. The machine stands at the stretch's
-  // end; a host shows the pictures last to first, asks for the stretch before the oldest, and
-  // on letting go seeks to the picture it shows.
+  // Makes the pictures of the stretch of the run of kRewindStretch before `before_ps`, one for
+  // each `spacing_ps` of machine time (the first frame of each), kept newest first in
+  // rewind_pictures() (by a silent
+  // run from the checkpoint before the stretch); then HandleSeekDone. The machine stands at the
+  // stretch's end; a host shows the pictures last to first, asks for the stretch before the oldest,
+  // and on letting go seeks to the picture it shows.
   static constexpr pc::Picoseconds kRewindStretch = pc::Milliseconds(500);
   void Rewind(pc::Picoseconds before_ps, pc::Picoseconds spacing_ps);
   const std::vector<pc::Frame>& rewind_pictures() const { return rewind_pictures_; }
@@ -228,6 +230,8 @@ class HostSession : public pc::MachineObserver, public pc::TimedDevice {
   void CarryOutMove(Move move);
   void RestoreCheckpoint(std::size_t index);
   void Branch(pc::Picoseconds time_ps);
+  // Drops what the timeline learnt of the run from `time_ps` on: checkpoints, parts, how far.
+  void ForgetRunFrom(pc::Picoseconds time_ps);
   void FinishMove();
   void NoteFrame(const pc::Frame& frame);
   void NotePart(RunPart part, pc::Picoseconds start_ps);

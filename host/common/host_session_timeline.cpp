@@ -239,7 +239,16 @@ void HostSession::RequestMove(const Move& move) {
 }
 
 void HostSession::CarryOutMove(Move move) {
-  if (!fiber_ || store_.empty()) return;
+  if (!fiber_) return;
+  if (store_.empty()) {
+    // Before the run's first step (a moment opened cold): there is only the way on.
+    move.time_ps = std::max(move.time_ps, machine_->now_ps());
+    if (move.kind == Move::Kind::kPreviousFrame || move.kind == Move::Kind::kRewind)
+      move.kind = Move::Kind::kSeek;
+    move_ = move;
+    seeking_ = true;
+    return;
+  }
   const pc::Picoseconds now_ps = machine_->now_ps();
   const pc::Frame* newest = newest_frame();
   if (move.kind != Move::Kind::kRewind) rewind_pictures_.clear();
@@ -267,9 +276,7 @@ void HostSession::CarryOutMove(Move move) {
   pc::Picoseconds restore_limit_ps = move.time_ps - kFrameMargin;
   if (move.kind == Move::Kind::kRewind) {
     rewind_pictures_.clear();
-    const auto checkpoint = store_.LatestAtOrBefore(move.time_ps);
-    move.from_ps =
-        std::max(checkpoint ? store_.time(*checkpoint) : 0, move.time_ps + 1 - kRewindStretch);
+    move.from_ps = std::max<pc::Picoseconds>(move.time_ps + 1 - kRewindStretch, 0);
     restore_limit_ps = move.from_ps;
   }
   if (move.restore_before_ps >= 0)
@@ -300,12 +307,18 @@ void HostSession::Branch(pc::Picoseconds time_ps) {
   // What the run made up to the first key dropped stays true on the new branch; nothing after.
   const pc::Picoseconds dropped_ps = dropped->time_ps;
   key_log_.erase(dropped, key_log_.end());
-  store_.DropAfter(dropped_ps - 1);
-  std::erase_if(parts_, [dropped_ps](const RunPartStart& part) {
-    return part.part != RunPart::kCredit && part.start_ps >= dropped_ps;
+  ForgetRunFrom(dropped_ps);
+}
+
+void HostSession::ForgetRunFrom(pc::Picoseconds time_ps) {
+  // A checkpoint at that moment was taken after the keys of the run it came from; a part that
+  // began then began before any key of that moment could have reached the program.
+  store_.DropAfter(time_ps - 1);
+  std::erase_if(parts_, [time_ps](const RunPartStart& part) {
+    return part.part != RunPart::kCredit && part.start_ps > time_ps;
   });
-  if (intro_end_ps_ && *intro_end_ps_ >= dropped_ps) intro_end_ps_.reset();
-  furthest_ps_ = std::min(furthest_ps_, dropped_ps);
+  if (intro_end_ps_ && *intro_end_ps_ >= time_ps) intro_end_ps_.reset();
+  furthest_ps_ = std::min(furthest_ps_, time_ps);
 }
 
 void HostSession::FinishMove() {
@@ -348,11 +361,15 @@ void HostSession::NoteFrame(const pc::Frame& frame) {
     move_->kind = Move::Kind::kSeek;
     move_->time_ps = frame.time_ps;
     WakeAt(frame.time_ps);
-  } else if (move_->kind == Move::Kind::kRewind && frame.time_ps >= move_->from_ps &&
-             frame.time_ps <= move_->time_ps &&
-             (rewind_pictures_.empty() ||
-              frame.time_ps - rewind_pictures_.back().time_ps >= move_->spacing_ps)) {
-    rewind_pictures_.push_back(frame);
+  } else if (move_->kind == Move::Kind::kRewind && frame.time_ps <= move_->time_ps) {
+    // The first frame of each spacing of machine time counted from 0, of the spacings that lie
+    // wholly after the stretch's start: so that stretch after stretch the pictures keep one
+    // steady rate.
+    const pc::Picoseconds spacing_ps = std::max<pc::Picoseconds>(move_->spacing_ps, 1);
+    const pc::Picoseconds cell = frame.time_ps / spacing_ps;
+    if (cell * spacing_ps >= move_->from_ps &&
+        (rewind_pictures_.empty() || rewind_pictures_.back().time_ps / spacing_ps != cell))
+      rewind_pictures_.push_back(frame);
   }
 }
 

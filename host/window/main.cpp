@@ -108,7 +108,7 @@ int RunInWindow(const window::CommandLine& line, const std::filesystem::path& fo
   profile.command_name = "vornask";
   window::ScreenshotFiles screenshots(screenshot_directory);
   window::WindowSession session(display, sound, screenshots);
-  const pc::RunResult result = session.Run(profile, &ProgramEntry);
+  const pc::RunResult result = session.Run(profile, &ProgramEntry, line.keys, line.at_ps);
 
   *window_gone = session.window_gone();
   if (session.stop_signal() != 0) return 128 + session.stop_signal();

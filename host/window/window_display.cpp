@@ -72,8 +72,15 @@ host::PictureRect WindowDisplay::PlaceInWindow() const {
   return host::PlaceFourByThree(width, height);
 }
 
+void WindowDisplay::SetTimeline(std::optional<TimelineView> timeline) {
+  if (timeline == timeline_) return;
+  timeline_ = std::move(timeline);
+  timeline_changed_ = true;
+}
+
 bool WindowDisplay::WantsWholePicture() const {
   if (!scaler_) return false;
+  if (timeline_changed_) return true;
   const host::PictureRect place = PlaceInWindow();
   return place.width != place_.width || place.height != place_.height;
 }
@@ -101,7 +108,10 @@ void WindowDisplay::SetPicture(int width, int height, std::span<const std::uint3
   if (place.width <= 0 || place.height <= 0) return;  // minimised to nothing
   presenter_->WaitUntilWritable();                    // before the scaler writes into the store
   const bool same_output = scaler_ && place.width == place_.width && place.height == place_.height;
-  if (same_output && scaler_->source_width() == width && scaler_->source_height() == height) {
+  const bool same_source =
+      same_output && scaler_->source_width() == width && scaler_->source_height() == height;
+  // Under a timeline, or where one was, the picture is scaled whole: it is seen only while moving.
+  if (same_source && !timeline_ && !timeline_changed_) {
     unshown_rows_ = Union(
         unshown_rows_,
         scaler_->ScaleChangedRows(pixels.data(), rows, presenter_->pixels(), presenter_->stride()));
@@ -112,8 +122,12 @@ void WindowDisplay::SetPicture(int width, int height, std::span<const std::uint3
     place_ = place;
     if (!MakeOutput(place)) return;
   }
-  scaler_ = std::make_unique<host::SharpScaler>(width, height, place.width, place.height);
+  if (!same_source)
+    scaler_ = std::make_unique<host::SharpScaler>(width, height, place.width, place.height);
   scaler_->Scale(pixels.data(), presenter_->pixels(), presenter_->stride());
+  if (timeline_)
+    DrawTimeline(*timeline_, presenter_->pixels(), presenter_->stride(), place.width, place.height);
+  timeline_changed_ = false;
   whole_needed_ = true;
 }
 

@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "host/common/picture_placement.h"
 #include "host/common/sharp_scaler.h"
 #include "host/window/presenter.h"
+#include "host/window/timeline_overlay.h"
 #include "host/window/x11_fullscreen.h"
 
 namespace window {
@@ -40,9 +42,11 @@ class WindowDisplay {
   // same size as the last, only the rows marked non-zero in `rows` are new.
   void SetPicture(int width, int height, std::span<const std::uint32_t> pixels,
                   std::span<const std::uint8_t> rows);
-  // True when the window's size changed since the last picture: it must be scaled again whole,
-  // from the next SetPicture of any rows.
+  // True when the window's size or the timeline over the picture changed since the last picture:
+  // it must be scaled again whole, from the next SetPicture of any rows.
   bool WantsWholePicture() const;
+  // The timeline to draw over the picture from the next SetPicture on, or none.
+  void SetTimeline(std::optional<TimelineView> timeline);
   // Shows what changed since the last Draw, or everything after the window was uncovered or
   // resized (or black before the first picture).
   void Draw();
@@ -68,6 +72,8 @@ class WindowDisplay {
   host::PictureRect place_;     // where the scaled picture goes
   host::RowSpan unshown_rows_;  // output rows scaled since the last Draw
   bool whole_needed_ = true;    // the next Draw shows everything, bars too
+  std::optional<TimelineView> timeline_;
+  bool timeline_changed_ = false;  // the picture under the old one must be scaled again
 };
 
 }  // namespace window

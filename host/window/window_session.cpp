@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "host/common/key_table.h"
+#include "host/common/shown_screenshot.h"
+#include "program/sequence/program_state.h"
 
 namespace window {
 namespace {
@@ -34,9 +36,13 @@ constexpr int kPausedLookMs = 100;
 
 }  // namespace
 
-pc::RunResult WindowSession::Run(const pc::MachineProfile& profile,
-                                 pc::Machine::ProgramEntry entry) {
-  Start(profile);
+pc::RunResult WindowSession::Run(const pc::MachineProfile& profile, pc::Machine::ProgramEntry entry,
+                                 std::vector<host::ScriptedKey> keys,
+                                 std::optional<pc::Picoseconds> at_ps) {
+  folder_ = profile.dos_directory;
+  start_at_ps_ = at_ps;
+  EnableTimeline(ProgramStateBlocks());
+  Start(profile, std::move(keys));
   return HostSession::Run(entry);
 }
 
@@ -50,14 +56,32 @@ void WindowSession::HandleSamples(std::span<const std::int16_t> samples) {
 }
 
 pc::Picoseconds WindowSession::Step(pc::Picoseconds now_ps) {
+  if (start_at_ps_) {
+    Seek(*start_at_ps_);  // once this step is done, silently
+    start_at_ps_.reset();
+    return now_ps + kPacerInterval;
+  }
   PollEvents();
   CheckForEnd();
   if (paused_ && !stop_requested()) WaitWhilePaused(now_ps);
-  sound_.Flush();
-  Pace(now_ps);
+  if (rewinding_ && !stop_requested()) ShowRewind();
+  UpdateTimeline(now_ps);
+  // A move goes elsewhere once this step is done; the clock and the sound start again there.
+  if (!paused_ && !rewinding_ && !move_pending()) {
+    sound_.Flush();
+    Pace(now_ps);
+  }
   ShowPicture();
   if (!title_note_.empty() && WallNs() >= title_note_until_ns_) UpdateTitle(WallNs());
   return now_ps + kPacerInterval;
+}
+
+void WindowSession::HandleSeekDone() {
+  redraw_needed_ = true;
+  // Machine time goes on from the new moment, and the sound queued before it is not its own.
+  clock_.Resume();
+  sound_.Restart();
+  ShowTimeline(now_ps());
 }
 
 void WindowSession::ShowPicture() {
@@ -89,7 +113,7 @@ void WindowSession::CheckForEnd() {
 void WindowSession::WaitWhilePaused(pc::Picoseconds now_ps) {
   sound_.SetPaused(true);
   ShowPicture();  // the last frame before the pause stays on
-  while (paused_ && !stop_requested()) {
+  while (paused_ && !stop_requested() && !move_pending() && !rewinding_) {
     int wait_ms = kPausedLookMs;
     if (!title_note_.empty()) {
       const std::int64_t left_ms = (title_note_until_ns_ - WallNs()) / 1'000'000 + 1;
@@ -102,8 +126,10 @@ void WindowSession::WaitWhilePaused(pc::Picoseconds now_ps) {
     }
     CheckForEnd();
     if (!title_note_.empty() && WallNs() >= title_note_until_ns_) UpdateTitle(WallNs());
+    UpdateTimeline(now_ps);
     ShowPicture();
   }
+  if (paused_ || rewinding_) return;  // still paused after the move
   sound_.SetPaused(false);
   // Machine time goes on from where it stood, not racing to catch up with the pause.
   clock_.Resume();
@@ -167,9 +193,10 @@ void WindowSession::HandleEvent(const SDL_Event& event) {
           RequestStop("window closed");
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          // Keys let go of elsewhere would stay down in the machine.
+          // Keys let go of elsewhere would stay down in the machine, and the rewind go on.
           ReleaseHeldKeys();
           swallowed_keys_.clear();
+          if (rewinding_) StopRewind();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -187,13 +214,16 @@ void WindowSession::HandleEvent(const SDL_Event& event) {
 void WindowSession::HandleKey(const SDL_KeyboardEvent& key) {
   const SDL_Scancode scancode = key.keysym.scancode;
   const bool pressed = key.state == SDL_PRESSED;
+  // Super is the window's own modifier: a PC of its time has no such key.
+  if (scancode == SDL_SCANCODE_LGUI || scancode == SDL_SCANCODE_RGUI) return;
   if (pressed) {
     if (swallowed_keys_.count(scancode) != 0 || TakeHostKey(key)) return;
   } else if (swallowed_keys_.erase(scancode) != 0) {
+    if (scancode == SDL_SCANCODE_BACKSPACE && rewinding_) StopRewind();
     return;
   }
-  // Paused, the machine takes no new keys; the ones let go of reach it when it goes on.
-  if (pressed && paused_) return;
+  // Paused or moving, the machine takes no new keys; the ones let go of reach it when it goes on.
+  if (pressed && (paused_ || rewinding_)) return;
   Key(scancode, pressed, key.repeat != 0);
 }
 
@@ -217,6 +247,7 @@ bool WindowSession::TakeHostKey(const SDL_KeyboardEvent& key) {
     if (key.repeat == 0) ToggleMute();
     return true;
   }
+  if (TakeMoveKey(key)) return true;
   if (alt && !ctrl && scancode == SDL_SCANCODE_PAUSE) {
     swallowed_keys_.insert(scancode);
     // Every press toggles, however soon after the last; a key held down does not.
@@ -239,6 +270,160 @@ void WindowSession::TakeScreenshot(ScreenshotKind kind) {
     std::fprintf(stderr, "vornask: no screenshot: %s\n", error.c_str());
     title_note_ = "no screenshot";
   }
+  title_note_until_ns_ = WallNs() + kTitleNoteNs;
+  UpdateTitle(WallNs());
+}
+
+// --- Moving through the run ---
+
+bool WindowSession::TakeMoveKey(const SDL_KeyboardEvent& key) {
+  if ((key.keysym.mod & KMOD_GUI) == 0) return false;
+  const SDL_Scancode scancode = key.keysym.scancode;
+  switch (scancode) {
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_RIGHT:
+      // Held, it goes on moving at the keyboard's repeat.
+      SeekBy(kSeekStep, scancode == SDL_SCANCODE_RIGHT);
+      break;
+    case SDL_SCANCODE_COMMA:
+    case SDL_SCANCODE_PERIOD:
+      StepFrame(scancode == SDL_SCANCODE_PERIOD);
+      break;
+    case SDL_SCANCODE_BACKSPACE:
+      if (key.repeat == 0) StartRewind();
+      break;
+    case SDL_SCANCODE_F5:
+      if (key.repeat == 0) WriteMomentLine();
+      break;
+    default:
+      return false;
+  }
+  swallowed_keys_.insert(scancode);
+  return true;
+}
+
+void WindowSession::SeekBy(pc::Picoseconds step_ps, bool forward) {
+  if (rewinding_) return;
+  const pc::Picoseconds from_ps = now_ps();
+  const pc::Picoseconds to_ps =
+      forward ? from_ps + step_ps : std::max<pc::Picoseconds>(from_ps - step_ps, 0);
+  Seek(to_ps);
+  ShowTimeline(to_ps);
+}
+
+void WindowSession::StepFrame(bool forward) {
+  if (rewinding_) return;
+  // Frame by frame is looked at still.
+  if (!paused_) TogglePause();
+  HostSession::StepFrame(forward);
+}
+
+void WindowSession::StartRewind() {
+  if (rewinding_ || newest_frame() == nullptr) return;
+  rewinding_ = true;
+  sound_.SetPaused(true);
+  rewind_shown_ps_ = newest_frame()->time_ps;
+  rewind_next_ = 0;
+  next_rewind_picture_ns_ = WallNs();
+  rewind_before_ps_ = rewind_shown_ps_;
+  Rewind(rewind_shown_ps_, kRewindSpacing);
+  ShowTimeline(rewind_shown_ps_);
+}
+
+void WindowSession::StopRewind() {
+  rewinding_ = false;
+  // The run goes on from the picture last shown, as the viewer saw it.
+  Seek(rewind_shown_ps_);
+  if (!paused_) sound_.SetPaused(false);
+}
+
+pc::Picoseconds WindowSession::NextRewindStretch() const {
+  const std::vector<pc::Frame>& pictures = rewind_pictures();
+  if (!pictures.empty()) return pictures.back().time_ps;  // before the oldest shown
+  // No frame in the stretch (it began at a checkpoint just before): the one before it.
+  const auto checkpoint = checkpoints().LatestAtOrBefore(rewind_before_ps_ - 1);
+  return std::max(checkpoint ? checkpoints().time(*checkpoint) : 0,
+                  rewind_before_ps_ - kRewindStretch);
+}
+
+void WindowSession::ShowRewind() {
+  while (rewinding_ && !stop_requested() && !move_pending()) {
+    const std::vector<pc::Frame>& pictures = rewind_pictures();
+    if (rewind_next_ >= pictures.size()) {
+      const pc::Picoseconds next_ps = NextRewindStretch();
+      if (next_ps > 0) {
+        rewind_next_ = 0;
+        rewind_before_ps_ = next_ps;
+        Rewind(next_ps, kRewindSpacing);
+        return;
+      }
+      // The run's first picture: the rewind stands there until let go of.
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, kPausedLookMs)) {
+        HandleEvent(event);
+        PollEvents();
+      }
+      CheckForEnd();
+      continue;
+    }
+    const std::int64_t wait_ns = next_rewind_picture_ns_ - WallNs();
+    if (wait_ns > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait_ns));
+    // On the wall clock's schedule, so that making the next stretch does not slow the pictures.
+    next_rewind_picture_ns_ =
+        std::max(next_rewind_picture_ns_ + kRewindPictureNs, WallNs() - kRewindPictureNs);
+    const pc::Frame& picture = pictures[rewind_next_++];
+    rewind_shown_ps_ = picture.time_ps;
+    ShowTimeline(picture.time_ps);
+    display_.SetPicture(picture.width, picture.height, picture.pixels, {});
+    display_.Draw();
+    PollEvents();
+    CheckForEnd();
+  }
+}
+
+void WindowSession::ShowTimeline(pc::Picoseconds now_ps) {
+  timeline_until_ns_ = WallNs() + kTimelineShownNs;
+  display_.SetTimeline(TimelineView{now_ps, furthest_ps(), parts()});
+}
+
+void WindowSession::UpdateTimeline(pc::Picoseconds now_ps) {
+  if (timeline_until_ns_ == 0) return;
+  if (WallNs() >= timeline_until_ns_ && !rewinding_) {
+    timeline_until_ns_ = 0;
+    display_.SetTimeline(std::nullopt);
+  } else if (!rewinding_) {
+    display_.SetTimeline(TimelineView{now_ps, furthest_ps(), parts()});
+  }
+}
+
+namespace {
+
+// A shell word that stays one word whatever it holds.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string WindowSession::MomentLine() const {
+  if (newest_frame() == nullptr) return {};
+  const std::string moment = SecondsLabel(FrameMoment(*newest_frame()));
+  std::string line = "vornask-record --dir " + Quoted(folder_.string());
+  const std::string keys = MomentKeys();
+  if (!keys.empty()) line += " --keys " + Quoted(keys);
+  return line + " --shot " + moment + " --shot-size " +
+         std::to_string(host::kShownScreenshotWidth) + "x" +
+         std::to_string(host::kShownScreenshotHeight) + " --until " + moment;
+}
+
+void WindowSession::WriteMomentLine() {
+  const std::string line = MomentLine();
+  if (line.empty()) return;
+  std::fprintf(stdout, "%s\n", line.c_str());
+  std::fflush(stdout);
+  title_note_ = "moment written";
   title_note_until_ns_ = WallNs() + kTitleNoteNs;
   UpdateTitle(WallNs());
 }

@@ -169,7 +169,9 @@ struct TimelineMove {
 
 TEST_F(TimelineTest, AfterEveryMoveTheRunIsTheUninterruptedOneFromThereOn) {
   const std::vector<HostKey> keys = {{At(44.4), true}, {At(44.45), false}};
-  const std::vector<HostKey> branch_keys = {{At(47), true}, {At(47.05), false}};
+  // A key in the credit, which ends the intro at once, and the host's key again.
+  const std::vector<HostKey> branch_keys = {
+      {At(2), true}, {At(2.05), false}, {At(44.4), true}, {At(44.45), false}};
   const Recording reference = Uninterrupted(keys);
   const Recording branch = Uninterrupted(branch_keys);
   ASSERT_GT(reference.frames.size(), 3000u);
@@ -222,15 +224,23 @@ TEST_F(TimelineTest, AfterEveryMoveTheRunIsTheUninterruptedOneFromThereOn) {
       if (!ended) continue;
       EXPECT_EQ(session.result().end, pc::RunResult::End::kExited) << session.result().message;
       if (branched) break;
-      // After the end, a branch: back before the host's key, which goes; a later one instead.
+      // After the end, a branch: back before every host's key, which go; others instead. Then
+      // back over a checkpoint the first branch left after the new first key, in its intro,
+      // which is not this run's: this one is in the NFO by then.
       branched = true;
       session.expected = &branch;
       session.keys = branch_keys;
-      session.Seek(At(30));
+      session.on_step = [&, moved_back = false](TimelineSession& self,
+                                                pc::Picoseconds now_ps) mutable {
+        if (moved_back || self.move_pending() || now_ps < At(5.5)) return;
+        moved_back = true;
+        self.Seek(At(4.5));
+      };
+      session.Seek(At(1.5));
     }
     EXPECT_EQ(next_move, moves.size());
-    EXPECT_EQ(session.seeks_done, static_cast<int>(moves.size()) + 1);
-    EXPECT_EQ(session.key_log().size(), 2u);
+    EXPECT_EQ(session.seeks_done, static_cast<int>(moves.size()) + 2);
+    EXPECT_EQ(session.key_log().size(), branch_keys.size());
     EXPECT_EQ(session.mismatches, 0);
     // The branch made the rest of its run to the end, its last frame the branch's.
     EXPECT_EQ(session.made.frames.size(), branch.frames.size());
@@ -265,6 +275,59 @@ TEST_F(TimelineTest, ARunThatEndedRunsAgainAfterASeekBackAndStopsWhenAsked) {
   EXPECT_EQ(session.result().message, "asked to");
   EXPECT_LT(session.now_ps(), At(4.6));
   EXPECT_EQ(session.parts(), parts);  // the same keys: the same run, its parts known
+}
+
+TEST_F(TimelineTest, AMomentOpensColdAndRewindGivesThePicturesBeforeItNewestFirst) {
+  // The scripted keys alone; the greetings would go on, so every run stops at 15 s.
+  const auto stop_at_15 = [](TimelineSession& self, pc::Picoseconds now_ps) {
+    if (now_ps >= At(15)) self.RequestStop("long enough");
+  };
+  TimelineSession uninterrupted;
+  uninterrupted.on_step = stop_at_15;
+  uninterrupted.Start(Profile(), Script(kScript));
+  uninterrupted.Run(&ProgramEntry);
+  const Recording& reference = uninterrupted.made;
+
+  TimelineSession session;
+  session.EnableTimeline(ProgramStateBlocks());
+  session.expected = &reference;
+  session.Start(Profile(), Script(kScript));
+  session.Seek(At(12.3456));  // before the run has begun: a link opened cold
+  session.Begin(&ProgramEntry);
+  session.on_step = [](TimelineSession& self, pc::Picoseconds) { self.RequestTurn(); };
+  ASSERT_FALSE(session.Resume());
+  ASSERT_EQ(session.seeks_done, 1);
+  EXPECT_EQ(session.now_ps(), At(12.3456));
+
+  // Two stretches back from there, each newest first, one picture for each 30th of a second
+  // (each the first frame of its 30th: a 70 Hz frame either way of it).
+  constexpr pc::Picoseconds kSpacing = pc::kPicosecondsPerSecond / 30;
+  pc::Picoseconds before_ps = session.now_ps();
+  std::vector<pc::Picoseconds> shown;
+  for (int stretch = 0; stretch < 2; ++stretch) {
+    session.Rewind(before_ps, kSpacing);
+    ASSERT_FALSE(session.Resume());
+    const std::vector<pc::Frame>& pictures = session.rewind_pictures();
+    ASSERT_GE(pictures.size(), 5u);
+    for (const pc::Frame& picture : pictures) {
+      ASSERT_LT(picture.time_ps, before_ps);
+      EXPECT_EQ(FrameHash(picture), reference.frames.at(picture.number).hash);
+      if (!shown.empty()) {
+        EXPECT_GT(shown.back() - picture.time_ps, kSpacing - pc::Milliseconds(15));
+        EXPECT_LT(shown.back() - picture.time_ps, kSpacing + pc::Milliseconds(15));
+      }
+      shown.push_back(picture.time_ps);
+    }
+    before_ps = pictures.back().time_ps;
+  }
+  EXPECT_GE(shown.front() - shown.back(), pc::Milliseconds(600));
+  // Letting go: a seek to the picture shown last, and from there the run as it was.
+  session.on_step = stop_at_15;
+  session.Seek(shown.back());
+  EXPECT_TRUE(session.Resume());
+  EXPECT_EQ(session.seeks_done, 4);
+  EXPECT_EQ(session.mismatches, 0);
+  EXPECT_EQ(session.made.frames.back().hash, reference.frames.back().hash);
 }
 
 }  // namespace

@@ -63,8 +63,15 @@ TEST(WindowCommandLine, HelpVersionAndBadArguments) {
     EXPECT_EQ(version.WaitFor(milliseconds(10'000)), 0);
     EXPECT_EQ(version.Stdout().rfind("vornask ", 0), 0u) << version.Stdout();
   }
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"--full-screen"}, {"one", "two"}, {"--help", "--version"}}) {
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--full-screen"},
+                                              {"one", "two"},
+                                              {"--help", "--version"},
+                                              {"--at"},
+                                              {"--at", "soon"},
+                                              {"--at", "-1"},
+                                              {"--at", "1", "--at", "2"},
+                                              {"--keys", "10:nosuchkey"},
+                                              {"--keys", "10:space", "--keys", "20:space"}}) {
     std::vector<std::string> arguments = {WindowBinary().string()};
     arguments.insert(arguments.end(), bad.begin(), bad.end());
     ChildProcess run(arguments, directory.path());
