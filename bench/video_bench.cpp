@@ -11,8 +11,8 @@
 
 #include "host/common/key_script.h"
 #include "host/record/recording.h"
-#include "host/record/video/video_scaling.h"
-#include "host/record/video/video_staging.h"
+#include "host/record/staging/staged_files.h"
+#include "host/record/video/video_picture.h"
 #include "host/record/video/video_writer.h"
 #include "program/sequence/program.h"
 

@@ -22,8 +22,6 @@ class PendingPicture {
   void MarkChanged() { changed_ = frame_ != nullptr; }
   // After the picture has been shown: nothing is pending until the next change.
   void MarkShown();
-  // The machine and its frames are gone; what changed is still to be shown, from a copy.
-  void Forget() { frame_ = nullptr; }
 
   const pc::Frame* frame() const { return frame_; }
   bool changed() const { return changed_; }

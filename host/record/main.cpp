@@ -11,7 +11,7 @@
 #include "host/common/stop_signals.h"
 #include "host/common/version_text.h"
 #include "host/record/command_line/options.h"
-#include "host/record/command_line/output_overlaps.h"
+#include "host/record/output_checks/output_overlaps.h"
 #include "host/record/recording.h"
 #include "program/sequence/program.h"
 

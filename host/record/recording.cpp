@@ -6,14 +6,16 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <set>
 
 #include "host/common/indexed_screenshot.h"
 #include "host/common/png_file.h"
 #include "host/common/stop_signals.h"
-#include "host/record/command_line/output_paths.h"
 #include "host/record/dump/machine_dump.h"
-#include "host/record/video/video_scaling.h"
+#include "host/record/output_checks/output_paths.h"
+#include "host/record/picture/frame_scaling.h"
+#include "host/record/video/video_space.h"
 #include "pc/adlib/opl_timing.h"
 
 namespace record {
@@ -202,33 +204,36 @@ bool Recording::StartVideoAndSheet(std::string* error) {
   return true;
 }
 
-pc::Picoseconds Recording::Step(pc::Picoseconds now_ps) {
+pc::Picoseconds Recording::TakeDueMoments(std::vector<host::Moment>* moments,
+                                          const std::function<bool(const host::Moment&)>& due,
+                                          void (Recording::*take)(const host::Moment&)) {
   pc::Picoseconds next_ps = pc::kNever;
+  for (auto moment = moments->begin(); moment != moments->end();) {
+    if (due(*moment)) {
+      (this->*take)(*moment);
+      moment = moments->erase(moment);
+    } else {
+      if (moment->kind == host::Moment::Kind::kTime) next_ps = std::min(next_ps, moment->time_ps);
+      ++moment;
+    }
+  }
+  return next_ps;
+}
+
+void Recording::TakeShotNow(const host::Moment& moment) {
+  if (const pc::Frame* frame = newest_frame())
+    TakeShot(moment, *frame);
+  else
+    Fail("no frame on display at " + moment.label + " s");
+}
+
+pc::Picoseconds Recording::Step(pc::Picoseconds now_ps) {
   // Shots and dumps fall due at their own times; each is taken once, when its time is reached.
   auto due = [&](const host::Moment& moment) {
     return moment.kind == host::Moment::Kind::kTime && moment.time_ps <= now_ps;
   };
-  for (auto shot = options_.shots.begin(); shot != options_.shots.end();) {
-    if (due(*shot)) {
-      if (const pc::Frame* frame = newest_frame())
-        TakeShot(*shot, *frame);
-      else
-        Fail("no frame on display at " + shot->label + " s");
-      shot = options_.shots.erase(shot);
-    } else {
-      if (shot->kind == host::Moment::Kind::kTime) next_ps = std::min(next_ps, shot->time_ps);
-      ++shot;
-    }
-  }
-  for (auto dump = options_.dumps.begin(); dump != options_.dumps.end();) {
-    if (due(*dump)) {
-      TakeDump(*dump);
-      dump = options_.dumps.erase(dump);
-    } else {
-      if (dump->kind == host::Moment::Kind::kTime) next_ps = std::min(next_ps, dump->time_ps);
-      ++dump;
-    }
-  }
+  pc::Picoseconds next_ps = std::min(TakeDueMoments(&options_.shots, due, &Recording::TakeShotNow),
+                                     TakeDueMoments(&options_.dumps, due, &Recording::TakeDump));
   if (now_ps >= options_.until_ps) {
     RequestStop("time limit");
   } else {
@@ -267,22 +272,11 @@ void Recording::HandleFrame(const pc::Frame& frame, bool /*changed*/) {
   WatchSpace();
   if (video_) video_->OnFrame(frame);
   if (sheet_) sheet_->OnFrame(frame);
-  for (auto shot = options_.shots.begin(); shot != options_.shots.end();) {
-    if (shot->kind == host::Moment::Kind::kFrame && shot->frame == frame.number) {
-      TakeShot(*shot, frame);
-      shot = options_.shots.erase(shot);
-    } else {
-      ++shot;
-    }
-  }
-  for (auto dump = options_.dumps.begin(); dump != options_.dumps.end();) {
-    if (dump->kind == host::Moment::Kind::kFrame && dump->frame == frame.number) {
-      TakeDump(*dump);
-      dump = options_.dumps.erase(dump);
-    } else {
-      ++dump;
-    }
-  }
+  auto due = [&](const host::Moment& moment) {
+    return moment.kind == host::Moment::Kind::kFrame && moment.frame == frame.number;
+  };
+  TakeDueMoments(&options_.shots, due, &Recording::TakeShotNow);
+  TakeDueMoments(&options_.dumps, due, &Recording::TakeDump);
 }
 
 void Recording::HandleSamples(std::span<const std::int16_t> samples) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,29 +18,12 @@
 #include "host/common/output_file.h"
 #include "host/common/wav_file.h"
 #include "host/record/contact_sheet/contact_sheet.h"
+#include "host/record/options/recording_options.h"
 #include "host/record/video/video_writer.h"
 #include "pc/core/machine.h"
 #include "pc/core/profile.h"
 
 namespace record {
-
-struct RecordingOptions {
-  pc::MachineProfile profile;
-  std::vector<host::ScriptedKey> keys;
-  std::vector<host::Moment> shots;
-  std::vector<host::Moment> dumps;
-  bool indexed_shots = false;
-  // With each shot, the picture as the window shows it at this size (0: none).
-  int shot_width = 0;
-  int shot_height = 0;
-  std::string wav_path;
-  std::string log_path;
-  VideoOptions video;
-  SheetOptions sheet;
-  std::filesystem::path out_directory = "record";
-  pc::Picoseconds until_ps = pc::kPicosecondsPerSecond * 600;
-  bool until_given = false;
-};
 
 struct RecordingResult {
   pc::RunResult run;
@@ -72,6 +56,12 @@ class Recording : public host::HostSession {
   bool StartVideoAndSheet(std::string* error);
   // Shots and dumps at times before the first frame is finished, which could take nothing.
   std::vector<std::string> CheckMomentsAfterTheFirstFrame(const pc::Machine& machine);
+  // Takes each of `moments` that is due, once, and drops it; when the next one at a time is.
+  pc::Picoseconds TakeDueMoments(std::vector<host::Moment>* moments,
+                                 const std::function<bool(const host::Moment&)>& due,
+                                 void (Recording::*take)(const host::Moment&));
+  // A shot of the newest frame, if there is one yet.
+  void TakeShotNow(const host::Moment& moment);
   void TakeShot(const host::Moment& moment, const pc::Frame& frame);
   void TakeDump(const host::Moment& moment);
   void Fail(const std::string& message);

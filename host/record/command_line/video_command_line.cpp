@@ -24,7 +24,29 @@ std::optional<int> ParseWholeNumber(std::string_view text) {
   return number;
 }
 
-bool ParseVideoSize(const std::string& text, VideoOptions* video, std::string* error) {
+bool NamesAFolder(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::is_directory(path, ignored);
+}
+
+}  // namespace
+
+bool ParseVideoPath(const std::string& value, RecordingOptions* options, std::string* error) {
+  if (NamesAFolder(value)) {
+    *error =
+        "--video '" + value + "' is a folder: give a file in it, ending in .mp4, .mkv or .webm";
+    return false;
+  }
+  if (!ContainerForPath(value)) {
+    *error = "--video takes a file ending in .mp4, .mkv or .webm, not '" + value + "'";
+    return false;
+  }
+  options->video.path = value;
+  return true;
+}
+
+bool ParseVideoSize(const std::string& text, RecordingOptions* options, std::string* error) {
+  VideoOptions* video = &options->video;
   const auto x = text.find('x');
   const auto width = x == std::string::npos ? std::nullopt : ParseWholeNumber(text.substr(0, x));
   const auto height = x == std::string::npos ? std::nullopt : ParseWholeNumber(text.substr(x + 1));
@@ -44,64 +66,42 @@ bool ParseVideoSize(const std::string& text, VideoOptions* video, std::string* e
   return true;
 }
 
-bool NamesAFolder(const std::string& path) {
-  std::error_code ignored;
-  return std::filesystem::is_directory(path, ignored);
-}
-
-}  // namespace
-
-bool IsVideoOption(const std::string& option) {
-  return option == "--video" || option == "--video-size" || option == "--video-fps" ||
-         option == "--sheet" || option == "--sheet-every";
-}
-
-bool ParseVideoOption(const std::string& option, const std::string& value,
-                      RecordingOptions* options, std::string* error) {
-  if (option == "--video") {
-    if (NamesAFolder(value)) {
-      *error =
-          "--video '" + value + "' is a folder: give a file in it, ending in .mp4, .mkv or .webm";
-      return false;
-    }
-    if (!ContainerForPath(value)) {
-      *error = "--video takes a file ending in .mp4, .mkv or .webm, not '" + value + "'";
-      return false;
-    }
-    options->video.path = value;
-  } else if (option == "--video-size") {
-    return ParseVideoSize(value, &options->video, error);
-  } else if (option == "--video-fps") {
-    const auto rate = ParseWholeNumber(value);
-    if (!rate || *rate < 1 || *rate > kMostFramesPerSecond) {
-      *error = "--video-fps takes a whole number of frames a second from 1 to " +
-               std::to_string(kMostFramesPerSecond) + ", not '" + value + "'";
-      return false;
-    }
-    options->video.frames_per_second = *rate;
-  } else if (option == "--sheet") {
-    std::string extension = std::filesystem::path(value).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (NamesAFolder(value)) {
-      *error = "--sheet '" + value + "' is a folder: give a file in it, ending in .png";
-      return false;
-    }
-    if (extension != ".png") {
-      *error = "--sheet takes a file ending in .png, not '" + value + "'";
-      return false;
-    }
-    options->sheet.path = value;
-  } else if (option == "--sheet-every") {
-    std::string reason;
-    const auto every_ps = host::ParseSeconds(value, false, &reason);
-    if (!every_ps || *every_ps < pc::Milliseconds(1)) {
-      *error = "--sheet-every takes a number of seconds of at least 0.001, not '" + value + "'" +
-               (reason.find("longest") != std::string::npos ? ": " + reason : "");
-      return false;
-    }
-    options->sheet.every_ps = *every_ps;
-    options->sheet.every_given = true;
+bool ParseVideoRate(const std::string& value, RecordingOptions* options, std::string* error) {
+  const auto rate = ParseWholeNumber(value);
+  if (!rate || *rate < 1 || *rate > kMostFramesPerSecond) {
+    *error = "--video-fps takes a whole number of frames a second from 1 to " +
+             std::to_string(kMostFramesPerSecond) + ", not '" + value + "'";
+    return false;
   }
+  options->video.frames_per_second = *rate;
+  return true;
+}
+
+bool ParseSheetPath(const std::string& value, RecordingOptions* options, std::string* error) {
+  std::string extension = std::filesystem::path(value).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (NamesAFolder(value)) {
+    *error = "--sheet '" + value + "' is a folder: give a file in it, ending in .png";
+    return false;
+  }
+  if (extension != ".png") {
+    *error = "--sheet takes a file ending in .png, not '" + value + "'";
+    return false;
+  }
+  options->sheet.path = value;
+  return true;
+}
+
+bool ParseSheetInterval(const std::string& value, RecordingOptions* options, std::string* error) {
+  std::string reason;
+  const auto every_ps = host::ParseSeconds(value, false, &reason);
+  if (!every_ps || *every_ps < pc::Milliseconds(1)) {
+    *error = "--sheet-every takes a number of seconds of at least 0.001, not '" + value + "'" +
+             (reason.find("longest") != std::string::npos ? ": " + reason : "");
+    return false;
+  }
+  options->sheet.every_ps = *every_ps;
+  options->sheet.every_given = true;
   return true;
 }
 

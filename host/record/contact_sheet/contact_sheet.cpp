@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "host/common/png_file.h"
-#include "host/record/video/video_scaling.h"
+#include "host/record/picture/frame_scaling.h"
 
 namespace record {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/record/contact_sheet/contact_sheet_font.h"
-#include "host/record/video/video_staging.h"
+#include "host/record/staging/staged_files.h"
 #include "pc/core/observer.h"
 
 namespace record {

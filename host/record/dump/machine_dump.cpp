@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/common/output_file.h"
-#include "host/record/dump/vga_state.h"
+#include "pc/core/display_state.h"
 
 namespace record {
 namespace {
@@ -30,16 +30,23 @@ bool WriteMachineDump(pc::Machine& machine, std::uint64_t frames,
     *error = "cannot create " + folder.string() + ": " + code.message();
     return false;
   }
-  std::vector<std::uint8_t> window = ReadVideoWindow(machine);
+  // The display's state through the interface the machine offers for it, without disturbing
+  // it: A000h-BFFFFh as the CPU would read them now, the latches untouched; the planes and the
+  // registers of a VGA.
+  const pc::DisplayState* display = machine.FindComponent<pc::DisplayState>();
+  std::vector<std::uint8_t> window(0x20000);
+  for (std::uint32_t i = 0; i < window.size(); ++i)
+    window[i] = display ? display->PeekVideoMemory(i) : machine.memory().ram()[0xA0000 + i];
   const std::uint8_t* bda = machine.memory().ram() + 0x400;
   char header[160];
   std::snprintf(header, sizeof header, "{\n  \"machine_time_s\": %.9f,\n  \"frame\": %llu",
                 pc::ToSeconds(machine.now_ps()), static_cast<unsigned long long>(frames));
   std::string json = header;
-  const std::string vga = DescribeVgaRegisters(machine);
+  const std::string vga = display ? display->RegistersJson() : std::string();
   if (!vga.empty()) json += ",\n  \"vga\": " + vga;
   json += "\n}\n";
-  const std::vector<std::uint8_t> vram = ReadVideoPlanes(machine);
+  const std::vector<std::uint8_t> vram =
+      display ? display->PlaneBytes() : std::vector<std::uint8_t>();
   struct Part {
     const char* name;
     const void* data;

@@ -11,7 +11,7 @@
 
 #include "host/common/wav_file.h"
 #include "host/record/command_line/options.h"
-#include "host/record/command_line/output_paths.h"
+#include "host/record/output_checks/output_paths.h"
 #include "host/record/recording.h"
 #include "tests/host/record/test_scratch.h"
 #include "tests/host/record/tool_run.h"

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "host/record/video/video_scaling.h"
+#include "host/record/picture/frame_scaling.h"
 #include "tests/host/record/png_reader.h"
 #include "tests/host/record/synthetic_run.h"
 #include "tests/host/record/test_scratch.h"

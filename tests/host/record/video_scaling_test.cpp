@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The video's picture (sharp scaling, changed rows, colour conversion), and the thumbnails' box
 // filter.
-#include "host/record/video/video_scaling.h"
+#include "host/record/picture/frame_scaling.h"
+#include "host/record/video/video_picture.h"
 
 #include <gtest/gtest.h>
 

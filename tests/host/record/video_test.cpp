@@ -61,7 +61,10 @@ class VideoTest : public ::testing::Test {
     std::vector<std::uint32_t> expected_numbers;
     if (frames_per_second > 0) {
       for (std::uint64_t k = 0; k < std::ceil(machine_seconds * frames_per_second - 1e-9); ++k) {
-        const pc::Picoseconds at_ps = record::VideoWriter::OutputFrameTime(k, frames_per_second);
+        // k / rate s, rounded down to the picosecond, worked out here on its own.
+        const std::uint64_t rate = static_cast<std::uint64_t>(frames_per_second);
+        const auto at_ps = static_cast<pc::Picoseconds>(k / rate * 1'000'000'000'000u +
+                                                        k % rate * 1'000'000'000'000u / rate);
         expected_times.push_back(pc::ToSeconds(at_ps));
         const std::int64_t shown = FrameOnDisplay(outcome.frame_end_ps, at_ps);
         expected_numbers.push_back(shown < 0 ? 0u

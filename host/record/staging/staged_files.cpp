@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // mkdtemp and mkstemp based scratch places, and the rename that publishes a finished file.
-#include "host/record/video/video_staging.h"
+#include "host/record/staging/staged_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // stat and faccessat on each output's path and folder; the names of shots and dumps as the run
 // would make them.
-#include "host/record/command_line/output_paths.h"
+#include "host/record/output_checks/output_paths.h"
 
 #include <fcntl.h>
 #include <sys/statvfs.h>
@@ -17,9 +17,9 @@
 #include <map>
 
 #include "host/common/output_file.h"
-#include "host/record/command_line/output_overlaps.h"
 #include "host/record/contact_sheet/contact_sheet.h"
 #include "host/record/dump/machine_dump.h"
+#include "host/record/output_checks/output_overlaps.h"
 #include "host/record/video/video_format.h"
 #include "host/record/video/video_space.h"
 

@@ -2,7 +2,7 @@
 // The run's outputs by the files they would make, each named by the identity (device and inode)
 // of what exists of its path and the names below that: a second name for a file, a bind mount
 // or a hard link, comes to the same.
-#include "host/record/command_line/output_overlaps.h"
+#include "host/record/output_checks/output_overlaps.h"
 
 #include <sys/stat.h>
 

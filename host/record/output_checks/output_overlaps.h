@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/record/recording.h"
+#include "host/record/options/recording_options.h"
 
 namespace record {
 

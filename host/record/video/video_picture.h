@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Frames of the machine turned into pictures of another size: sharp into the video's picture
-// (with the 4:2:0 YUV conversion for lossy codecs done here, not left to the encoder), and
-// box-filtered into RGB for thumbnails (legible text at a third of the size).
+// Frames of the machine turned into the video's picture: sharp, with the 4:2:0 YUV conversion
+// for lossy codecs done here, not left to the encoder.
 #pragma once
 
 #include <cstdint>
@@ -54,13 +53,5 @@ class VideoPicture {
   std::vector<std::uint32_t> rgb_;
   YuvPicture yuv_;
 };
-
-// The frame as the window shows it in an output of width x height: the largest 4:3 rectangle,
-// centred, through the sharp scaler, black around it (0x00RRGGBB pixels).
-std::vector<std::uint32_t> RenderAsWindow(const pc::Frame& frame, int width, int height);
-
-// Each output pixel is the mean of the source pixels its area covers. `rgb` holds width x height
-// x 3 bytes.
-void ScaleBox(const pc::Frame& frame, int width, int height, std::span<std::uint8_t> rgb);
 
 }  // namespace record
