@@ -164,12 +164,15 @@ test('the end in words, with the exit code only where it is not 0, on the progra
   await page.close();
 });
 
-test('a key pressed while paused does not reach the PC when the run goes on, and the page says so',
+test('a key pressed while paused does not reach the PC when the run goes on, and the page says so; the title names the part',
      async () => {
   const page = await open('');
   await harness.startRun(page);
   await harness.waitForStop(page, 1);
+  await harness.waitUntil(page, () => document.title === 'VORNASK – credit',
+                          { timeout: 5000, what: 'the title naming the part playing' });
   await page.click('#pause');
+  assert.equal(await page.title(), 'VORNASK – credit, paused');
   await page.focus('#picture');
   await page.keyboard.press('KeyA');
   assert.match(await page.$eval('#message', (element) => element.textContent), /^Paused: keys/);
