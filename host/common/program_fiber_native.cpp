@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The fiber on ucontext: a stack of its own on the heap, switched to and from with getcontext and
-// setcontext, saved as its context and the used part of its stack. Under AddressSanitizer every
-// switch is announced, so that the sanitizer follows the stack in use.
+// The fiber on ucontext: a stack of its own on the heap, switched to and from with swapcontext,
+// saved as its context and the used part of its stack. Under AddressSanitizer every switch is
+// announced, so that the sanitizer follows the stack in use.
 #include <ucontext.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #endif
 
 #ifdef VORNASK_FIBER_ASAN
+#include <dlfcn.h>
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
@@ -29,22 +30,24 @@
 namespace host {
 namespace {
 
-// Below the deepest local of the yielding function lie only the switch's return address and
+// Below the deepest local of the yielding function lie only swapcontext's return address and
 // the red zone; this much more is copied so that nothing live is left out.
 constexpr std::size_t kBelowYieldMargin = 512;
 
-// Saves where this thread stands into `from` and goes on at `to`; returns when `from` is set
-// again. Not swapcontext: AddressSanitizer warns on stderr at its first use, and every host's
-// run is on the fiber, so each program's first line of output would be that warning. The
-// switches are announced to the sanitizer by hand instead.
-void SwitchContext(ucontext_t* from, const ucontext_t* to) {
-  // On this stack, so that a restored stack returns here as the saved one did.
-  volatile bool resumed = false;
-  getcontext(from);
-  if (resumed) return;
-  resumed = true;
-  setcontext(to);
+#ifdef VORNASK_FIBER_ASAN
+// The sanitizer's own swapcontext warns on stderr, once in each process, that it cannot follow
+// the switch: every switch here is announced to it, so the C library's is called past it, and
+// the programs' stderr stays theirs in the sanitizer's build too.
+int SwitchContext(ucontext_t* from, const ucontext_t* to) {
+  using SwapContext = int (*)(ucontext_t*, const ucontext_t*);
+  static const auto library = reinterpret_cast<SwapContext>(dlsym(RTLD_NEXT, "swapcontext"));
+  return library != nullptr ? library(from, to) : swapcontext(from, to);
 }
+#else
+int SwitchContext(ucontext_t* from, const ucontext_t* to) {
+  return swapcontext(from, to);
+}
+#endif
 
 }  // namespace
 
