@@ -270,6 +270,7 @@ test('a phone drags back to the intro\'s first message: its picture and its song
 
   await page.evaluate(() => { window.captureSound = true; });
   await page.tap('#pause');  // on from there, with its sound
+  await harness.waitUntil(page, () => window.vornask.state === 'running', { what: 'the run again' });
   await harness.waitUntil(page, () => window.soundChunks.filter((c) => c.samples).length > 20,
                           { what: 'the sound after the drag' });
   const chunks = await page.evaluate(() => window.soundChunks);
