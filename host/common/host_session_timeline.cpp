@@ -383,6 +383,9 @@ void HostSession::NotePart(RunPart part, pc::Picoseconds start_ps) {
 
 void HostSession::TakePartFromLog(std::string_view line) {
   const pc::Picoseconds now_ps = machine_->now_ps();
+  // Only new ground tells: a stretch run again after a seek back repeats what is known, and
+  // read as new it would look like parts out of their order.
+  if (now_ps <= furthest_ps_) return;
   const RunPart last = parts_.back().part;
   const std::optional<unsigned> dos = HexAfter(line, "int 21h AX=");
   if (character_set_after_intro_) {
