@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "host/common/key_table.h"
-#include "host/common/shown_screenshot.h"
+#include "host/window/moment_line.h"
 #include "program/sequence/program_state.h"
 
 namespace window {
@@ -403,26 +403,9 @@ void WindowSession::UpdateTimeline(pc::Picoseconds now_ps) {
   }
 }
 
-namespace {
-
-// A shell word that stays one word whatever it holds.
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-}  // namespace
-
 std::string WindowSession::MomentLine() const {
   if (newest_frame() == nullptr) return {};
-  const std::string moment = SecondsLabel(FrameMoment(*newest_frame()));
-  std::string line = "vornask-record --dir " + Quoted(folder_.string());
-  const std::string keys = MomentKeys();
-  if (!keys.empty()) line += " --keys " + Quoted(keys);
-  return line + " --shot " + moment + " --shot-size " +
-         std::to_string(host::kShownScreenshotWidth) + "x" +
-         std::to_string(host::kShownScreenshotHeight) + " --until " + moment;
+  return MomentCommand(folder_, MomentKeys(), SecondsLabel(FrameMoment(*newest_frame())));
 }
 
 void WindowSession::WriteMomentLine() {
