@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Moving through a run with the timeline on: a seek to a moment already played (median and
 // worst over moments spread through the whole program), a seek to a moment not yet reached (the
-// whole program's length, from power-on), what the checkpoints of a whole run take, and the
-// store's bound over a long run (the intro left running).
+// whole program's length, from power-on), what the checkpoints of a whole run take, the
+// store's bound over a long run (the intro left running), and a rewind from the end of the run
+// to its start as the window shows it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -93,6 +94,51 @@ void BM_TimelineSeekCold(benchmark::State& state) {
   state.counters["machine_s"] = pc::ToSeconds(end_ps);
 }
 BENCHMARK(BM_TimelineSeekCold)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The window's held rewind: a picture every 1/32 s of the wall clock, each 1/16 s of machine time
+// before the last (WindowSession::kRewindPictureNs, kRewindSpacing), the next stretch made while
+// the last picture of a stretch is on, so that only what its making takes beyond a picture's
+// time delays the pictures: the pictures shown a second over the whole way back from the end of
+// the run to its start, and at the slowest stretch.
+void BM_TimelineRewind(benchmark::State& state) {
+  constexpr double kPictureSeconds = 1.0 / 32;
+  constexpr pc::Picoseconds kSpacing = pc::Microseconds(62'500);
+  BenchSession session;
+  session.Resume();
+  std::size_t pictures = 0;
+  double making_seconds = 0;
+  double shown_seconds = 0;
+  double slowest_making = 0;
+  double slowest_rate = 1e9;
+  for (auto _ : state) {
+    pc::Picoseconds before_ps = session.newest_frame()->time_ps;
+    while (before_ps > 0) {
+      const auto start = std::chrono::steady_clock::now();
+      session.Rewind(before_ps, kSpacing);
+      session.Resume();
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const std::vector<pc::Frame>& made = session.rewind_pictures();
+      const pc::Picoseconds next_ps = made.empty() ? 0 : made.back().time_ps;
+      if (next_ps >= before_ps) break;
+      const double stretch_seconds = static_cast<double>(made.size()) * kPictureSeconds +
+                                     std::max(0.0, seconds - kPictureSeconds);
+      pictures += made.size();
+      making_seconds += seconds;
+      shown_seconds += stretch_seconds;
+      slowest_making = std::max(slowest_making, seconds);
+      if (!made.empty())
+        slowest_rate = std::min(slowest_rate, static_cast<double>(made.size()) / stretch_seconds);
+      before_ps = next_ps;
+    }
+    state.SetIterationTime(making_seconds);
+  }
+  state.counters["pictures"] = static_cast<double>(pictures);
+  state.counters["rate"] = static_cast<double>(pictures) / shown_seconds;
+  state.counters["slowest_rate"] = slowest_rate;
+  state.counters["slowest_stretch_ms"] = slowest_making * 1e3;
+}
+BENCHMARK(BM_TimelineRewind)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The intro left running: the store's size as the run grows, which thinning holds to its budget.
 void BM_TimelineLongRun(benchmark::State& state) {

@@ -4,10 +4,12 @@
 // to the first frame on the canvas, the size of the .wasm and .js gzipped, and the cost of the
 // whole browser (every process) paced in the intro and in the NFO against a floor page and
 // against DOSBox compiled to WebAssembly, with the pictures the page showed against the frames
-// the machine made.
+// the machine made; and moving through a run: a seek to a moment already played and a cold seek
+// over the whole program, each from the request to the frame on the canvas, the checkpoints'
+// memory after the whole program and after ten minutes, and the pictures rewind shows a second.
 // usage: node bench/web_bench.mjs --keys AT:KEY,... [--runs N] [--paced-seconds S]
 //          [--cost-rounds N] [--cost-seconds S] [--plasma PLASMA.COM] [--bench-npm DIR]
-//          [--compare NAME=OUTDIR[:latency],...] [--cost-only]
+//          [--compare NAME=OUTDIR[:latency],...] [--cost-only | --seek-only]
 // --compare measures other builds of the page in the same rounds (OUTDIR "." is this one, with
 // the sound opened with the latencyHint given).
 // (VORNASK_WEB_OUT names the site's build folder, as for the tests). Prints one JSON object.
@@ -29,6 +31,7 @@ const { values: options } = parseArgs({ options: {
   'bench-npm': { type: 'string' },  // where bench/web/package.json's packages are installed
   compare: { type: 'string', default: '' },
   'cost-only': { type: 'boolean', default: false },
+  'seek-only': { type: 'boolean', default: false },
 } });
 const config = harness.settings();
 const runs = Number(options.runs);
@@ -130,6 +133,77 @@ async function pacedShare(browser, url) {
   }
   const wall = last - first;
   return { share: busy.page / wall, compositor: busy.compositor / wall, wall: wall / 1e6, samples };
+}
+
+// --- Moving through a run ----------------------------------------------------------------------
+
+// The end of the whole program with its keys: the last key's moment and a little more, which
+// the program has not yet exited by.
+function programLength() {
+  const times = options.keys.split(',').map((key) => Number(key.split(':')[0]));
+  return Math.max(...times) + 0.3;
+}
+
+// Milliseconds from the request to the frame on the canvas, for each moment of `moments`.
+async function seekTimes(page, moments) {
+  return page.evaluate(async (list) => {
+    const times = [];
+    for (const at of list) {
+      const started = performance.now();
+      await window.vornask.seek(at);
+      times.push(performance.now() - started);
+    }
+    return times;
+  }, moments);
+}
+
+async function seekFigures(browser, url) {
+  const length = programLength();
+  // Opened at the start, paused, in the fast mode: the cold seek runs the whole program.
+  const page = await harness.openPage(browser, `${url}?fast&keys=${options.keys}&at=0.1`);
+  await harness.startRun(page);
+  await harness.waitUntil(page, () => window.vornask.state === 'paused' &&
+                                      !window.vornask.seekBar.moving, { what: 'the pause at 0.1 s' });
+  const [cold] = await seekTimes(page, [length]);
+  const wholeBytes = await page.evaluate(() => window.vornask.checkpointBytes);
+  // Played moments in an order that jumps about, the same each time.
+  const played = [];
+  for (let i = 0; i < 40; ++i) played.push(((i * 0.618034) % 1) * length);
+  const times = await seekTimes(page, played);
+  await page.close();
+
+  // Ten minutes of machine time: the greetings wait for their key.
+  const long = await harness.openPage(browser, `${url}?fast&keys=${options.keys.split(',')[0]}&at=0.1`);
+  await harness.startRun(long);
+  await harness.waitUntil(long, () => window.vornask.state === 'paused' &&
+                                      !window.vornask.seekBar.moving, { what: 'the pause at 0.1 s' });
+  await seekTimes(long, [600]);
+  const longBytes = await long.evaluate(() => window.vornask.checkpointBytes);
+  await long.close();
+
+  // Rewind held in a paced run, from 20 s on: the pictures shown a second.
+  const paced = await harness.openPage(browser, `${url}?keys=${options.keys}&at=20`);
+  await harness.startRun(paced);
+  await harness.waitUntil(paced, () => window.vornask.state === 'paused' &&
+                                       !window.vornask.seekBar.moving, { what: 'the pause at 20 s' });
+  await paced.click('#pause');
+  const box = await (await paced.$('#rewind')).boundingBox();
+  await paced.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await paced.mouse.down();
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const before = await paced.evaluate(() => [performance.now(), window.vornask.picturesShown,
+                                             window.vornask.machineTime()]);
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  const after = await paced.evaluate(() => [performance.now(), window.vornask.picturesShown,
+                                            window.vornask.machineTime()]);
+  await paced.mouse.up();
+  await paced.close();
+  const rewindSeconds = (after[0] - before[0]) / 1000;
+  return { seek_played_ms_max: Math.max(...times), seek_played_ms_median: median(times),
+           seek_cold_ms: cold, seek_cold_seconds: length,
+           checkpoint_bytes_whole: wholeBytes, checkpoint_bytes_ten_minutes: longBytes,
+           rewind_pictures_per_second: (after[1] - before[1]) / rewindSeconds,
+           rewind_speed: (before[2] - after[2]) / rewindSeconds };
 }
 
 function gzipSizes() {
@@ -335,6 +409,8 @@ try {
   if (options['cost-only']) {
     console.log(JSON.stringify({ cost: await costs(puppeteer, sites, benchServer.url),
                                  yardstick: hasYardstick() }));
+  } else if (options['seek-only']) {
+    console.log(JSON.stringify({ seek: await seekFigures(browser, server.url) }));
   } else {
     await everything(browser, sites);
   }
@@ -355,6 +431,7 @@ async function everything(browser, sites) {
                                paced_share: paced.share, paced_compositor_share: paced.compositor,
                                paced_wall_s: paced.wall,
                                paced_samples: paced.samples, gzip_bytes: gzipSizes(),
+                               seek: await seekFigures(browser, server.url),
                                cost: await costs(puppeteer, sites, benchServer.url),
                                yardstick: hasYardstick() }));
 }

@@ -279,6 +279,7 @@ class HostSession : public pc::MachineObserver, public pc::TimedDevice {
   std::vector<pc::Frame> rewind_pictures_;
   std::vector<RunPartStart> parts_;
   std::optional<pc::Picoseconds> intro_end_ps_;  // its mode set back to text
+  bool character_set_after_intro_ = false;       // the call before was the text's character set
 };
 
 }  // namespace host

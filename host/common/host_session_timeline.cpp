@@ -92,6 +92,7 @@ void HostSession::ResetRun() {
   rewind_pictures_.clear();
   parts_ = {{RunPart::kCredit, 0}};
   intro_end_ps_.reset();
+  character_set_after_intro_ = false;
   turn_requested_ = false;
   host_due_ps_ = 0;
   finished_ = false;
@@ -382,7 +383,18 @@ void HostSession::NotePart(RunPart part, pc::Picoseconds start_ps) {
 
 void HostSession::TakePartFromLog(std::string_view line) {
   const pc::Picoseconds now_ps = machine_->now_ps();
+  // Only new ground tells: a stretch run again after a seek back repeats what is known, and
+  // read as new it would look like parts out of their order.
+  if (now_ps <= furthest_ps_) return;
   const RunPart last = parts_.back().part;
+  const std::optional<unsigned> dos = HexAfter(line, "int 21h AX=");
+  if (character_set_after_intro_) {
+    // The character set comes before the NFO's file is opened, and before the greetings: the
+    // call after it tells which.
+    character_set_after_intro_ = false;
+    if (last == RunPart::kIntro && intro_end_ps_ && !(dos && (*dos >> 8) == 0x3D))
+      NotePart(RunPart::kGreetings, *intro_end_ps_);
+  }
   if (const auto video = HexAfter(line, "int 10h AX=")) {
     const bool mode_set = (*video >> 8) == 0x00;
     const unsigned mode = *video & 0x7F;
@@ -391,13 +403,13 @@ void HostSession::TakePartFromLog(std::string_view line) {
     } else if (last == RunPart::kIntro && mode_set && mode == 0x03 && !intro_end_ps_) {
       intro_end_ps_ = now_ps;
     } else if (last == RunPart::kIntro && intro_end_ps_ && *video == 0x1110) {
-      // A character set loaded after the intro, with no NFO opened: the greetings, which
-      // began as the intro ended.
-      NotePart(RunPart::kGreetings, *intro_end_ps_);
+      // A character set loaded after the intro: the greetings, which began as the intro ended,
+      // unless the NFO's file is opened next.
+      character_set_after_intro_ = true;
     } else if (last == RunPart::kNfo && mode_set && mode == 0x03) {
       NotePart(RunPart::kGreetings, now_ps);
     }
-  } else if (const auto dos = HexAfter(line, "int 21h AX=")) {
+  } else if (dos) {
     if (last == RunPart::kIntro && intro_end_ps_ && (*dos >> 8) == 0x3D)
       NotePart(RunPart::kNfo, now_ps);
   } else if (line.find(" exit ") != std::string_view::npos) {

@@ -13,6 +13,8 @@ EM_JS(void, page_anchor_clock, (double machine_seconds), {
 });
 EM_ASYNC_JS(int, page_wait, (double seconds), { return await Module.page.wait(seconds); });
 EM_JS(void, page_picture_changed, (), { Module.page.pictureChanged(); });
+EM_JS(void, page_move_done, (), { Module.page.moveDone(); });
+EM_JS(void, page_restart_sound, (), { Module.page.restartSound(); });
 EM_JS(void, page_present, (const void* rgba, int width, int height, int first_row, int end_row), {
   Module.page.present(rgba, width, height, first_row, end_row);
 });
@@ -32,8 +34,14 @@ double PageClockSeconds() {
 void AnchorPageClock(double machine_seconds) {
   page_anchor_clock(machine_seconds);
 }
-bool PageWait(double seconds) {
-  return page_wait(seconds) != 0;
+int PageWait(double seconds) {
+  return page_wait(seconds);
+}
+void PageMoveDone() {
+  page_move_done();
+}
+void PageRestartSound() {
+  page_restart_sound();
 }
 void PagePictureChanged() {
   page_picture_changed();

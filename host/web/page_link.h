@@ -13,8 +13,15 @@ double PageClockSeconds();
 // Sets the clock so that it reads `machine_seconds` now (at the start, and after a stall).
 void AnchorPageClock(double machine_seconds);
 // Gives the browser the thread for about `seconds` (0: just a turn of its event loop); the
-// wait lasts through a pause of the page. True when the page was paused meanwhile.
-bool PageWait(double seconds);
+// wait lasts through a pause of the page, unless the page asks for a move meanwhile. Returns
+// kWaitRan, kWaitPausedMeanwhile or kWaitWokenWhilePaused (page_boundary.h). Called off the
+// program's fiber only.
+int PageWait(double seconds);
+// Tells the page that the frame of the move it asked for is on the canvas.
+void PageMoveDone();
+// Tells the page that the sound starts anew from the moment a move went to: the samples queued
+// for the moment left go.
+void PageRestartSound();
 // Tells the page that the picture changed: it asks the session to draw at its next refresh.
 void PagePictureChanged();
 // Puts rows [first_row, end_row) of an RGBA picture of width x height on the canvas.

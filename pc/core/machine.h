@@ -167,8 +167,8 @@ class Machine : public Scheduler {
   // Puts the state of `in`, saved by SaveState of this same machine, back in place. A checkpoint
   // cut short, of another machine or of another format is refused with std::runtime_error before
   // anything changes; one that passes those checks and is still refused part way (bytes damaged
-  // inside) leaves the machine unusable until a good checkpoint is loaded. A stop request is
-  // cleared: the moment loaded had none.
+  // inside, or a file open at its moment that cannot be opened again) leaves the machine unusable
+  // until a good checkpoint is loaded. A stop request is cleared: the moment loaded had none.
   void LoadState(std::span<const std::uint8_t> in);
 
  private:

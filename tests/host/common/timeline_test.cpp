@@ -241,6 +241,18 @@ TEST_F(TimelineTest, AfterEveryMoveTheRunIsTheUninterruptedOneFromThereOn) {
     EXPECT_EQ(next_move, moves.size());
     EXPECT_EQ(session.seeks_done, static_cast<int>(moves.size()) + 2);
     EXPECT_EQ(session.key_log().size(), branch_keys.size());
+    // The parts as the branch went: its key in the credit ends the intro at once.
+    const std::vector<host::RunPartStart>& parts = session.parts();
+    ASSERT_EQ(parts.size(), 5u);
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+      EXPECT_EQ(static_cast<std::size_t>(parts[index].part), index);
+      if (index > 0) {
+        EXPECT_GT(parts[index].start_ps, parts[index - 1].start_ps);
+      }
+    }
+    EXPECT_GT(parts[2].start_ps, At(2));  // the NFO right after it
+    EXPECT_LT(parts[2].start_ps, At(3));
+    EXPECT_GT(parts[4].start_ps, At(44.4));  // the end after the host's key
     EXPECT_EQ(session.mismatches, 0);
     // The branch made the rest of its run to the end, its last frame the branch's.
     EXPECT_EQ(session.made.frames.size(), branch.frames.size());

@@ -94,6 +94,11 @@ std::filesystem::path RecorderPath() {
   return std::filesystem::path(VORNASK_BINARY_DIR) / "host/record/vornask-record";
 }
 
+bool NamespacesRefused(const ToolRun& run) {
+  return run.exit_status == 125 || run.exit_status == -1 ||
+         (run.exit_status == 1 && run.standard_error.starts_with("unshare: "));
+}
+
 bool HaveFfmpeg(const std::filesystem::path& scratch) {
   return RunTool({"ffmpeg", "-version"}, scratch).exit_status == 0 &&
          RunTool({"ffprobe", "-version"}, scratch).exit_status == 0;

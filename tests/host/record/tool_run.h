@@ -28,6 +28,10 @@ ToolRun RunToolWithFileSizeLimit(const std::vector<std::string>& argv,
                                  std::uint64_t file_size_limit,
                                  const std::map<std::string, std::string>& environment = {});
 
+// Whether a run through unshare found no user and mount namespaces to be had here (a chroot, a
+// container): unshare's own refusal, or exit status 125, which its shell gives for a mount refused.
+bool NamespacesRefused(const ToolRun& run);
+
 // The recorder as built, and whether ffmpeg and ffprobe are at hand.
 std::filesystem::path RecorderPath();
 bool HaveFfmpeg(const std::filesystem::path& scratch);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Checkpoints of the whole PC: a machine loaded back to a moment makes from there exactly what
 // it made the first time (frames, their times, samples), in text, in 256 colours with a song
-// playing and under raster bars changed line by line; and a checkpoint cut short, of another
-// machine or damaged is refused, the machine left as it was.
+// playing and under raster bars changed line by line, and with other input exactly what an
+// uninterrupted run with that input makes, whatever the machine drew in the future it left; and
+// a checkpoint cut short, of another machine or damaged is refused, the machine left as it was.
 #include "pc/core/machine_state.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "pc/program_interface/memory.h"
 #include "pc/program_interface/player_kit.h"
 #include "pc/program_interface/ports.h"
+#include "pc/vga/vga.h"
 #include "tests/pc/hsc/test_module.h"
 
 namespace pc {
@@ -287,6 +289,73 @@ INSTANTIATE_TEST_SUITE_P(
                       Moment{"RasterMidFrame", NoSetUp, RasterStep, 0.3333},
                       Moment{"RasterLater", NoSetUp, RasterStep, 0.4219}),
     [](const ::testing::TestParamInfo<Moment>& moment) { return moment.param.name; });
+
+// One change to the text screen, in one of two forms: the future's, which is given up, and the
+// run's after the load. Each bumps the same version by one, so that what the VGA remembered of
+// the future would answer for the run after the load but for the load's forgetting it.
+struct ScreenChange {
+  const char* name;
+  void (*make)(Machine& machine, bool future);
+};
+
+const ScreenChange kScreenChanges[] = {
+    {"CellOfTheLastRow",  // the run of cells a text row's scan lines share
+     [](Machine& machine, bool future) {
+       machine.memory().WriteWord(0xB8000 + 24 * 160 + 20, future ? 0x0758 : 0x0759);
+     }},
+    {"PatternOfTheFont",  // the font's rows, of the prompt's C
+     [](Machine& machine, bool future) {
+       machine.FindComponent<Vga>()->WritePlaneByte(2, 'C' * 32 + 7, future ? 0xFF : 0x81);
+     }},
+    {"ColourOfTheText",  // the attribute controller's 16 colours
+     [](Machine& machine, bool future) {
+       CurrentMachineScope scope(machine);
+       WriteDacEntry(7, future ? 63 : 0, 0, future ? 0 : 63);
+     }},
+};
+
+class ScreenChangeTest : public ::testing::TestWithParam<ScreenChange> {};
+
+// Within the last text row, with every line begun so far drawn (a port write of the VGA draws
+// them first), so that the first line the VGA draws after the load reads what the change made.
+void RunToTheLastTextRow(Machine& machine) {
+  machine.AdvanceTo(Milliseconds(300));
+  const Vga& vga = *machine.FindComponent<Vga>();
+  machine.AdvanceTo(vga.line_start_ps(vga.frame_timing().lines_per_frame));
+  machine.AdvanceTo(vga.line_start_ps(24 * 16 + 5) + Microseconds(5));
+  machine.Out(0x3C8, 0);
+}
+
+TEST_P(ScreenChangeTest, TheRunAfterALoadShowsItsOwnChangeNotTheFuturesGivenUp) {
+  const auto run = [](Machine& machine, Recording& recording) {
+    const Picoseconds end_ps = machine.now_ps() + Milliseconds(60);
+    machine.set_observer(&recording);
+    machine.AdvanceTo(end_ps);
+    machine.set_observer(nullptr);
+  };
+  auto loaded = BuildMachine(MachineProfile{});
+  RunToTheLastTextRow(*loaded);
+  const std::vector<std::uint8_t> checkpoint = Saved(*loaded);
+  GetParam().make(*loaded, true);
+  loaded->AdvanceTo(loaded->now_ps() + Milliseconds(30));
+  loaded->LoadState(checkpoint);
+  GetParam().make(*loaded, false);
+  Recording after_load;
+  run(*loaded, after_load);
+
+  auto straight = BuildMachine(MachineProfile{});
+  RunToTheLastTextRow(*straight);
+  GetParam().make(*straight, false);
+  Recording uninterrupted;
+  run(*straight, uninterrupted);
+
+  EXPECT_EQ(FirstDifference(uninterrupted, after_load), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ScreenChangeTest, ::testing::ValuesIn(kScreenChanges),
+                         [](const ::testing::TestParamInfo<ScreenChange>& change) {
+                           return change.param.name;
+                         });
 
 TEST(MachineStateRefusalTest, RefusesWhatIsNotThisMachinesCheckpointAndChangesNothing) {
   auto machine = BuildMachine(MachineProfile{});

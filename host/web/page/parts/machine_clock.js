@@ -49,6 +49,8 @@ class MachineClock {
   }
 
   anchor(machineSeconds, audio = this.sound.running()) {
+    // Paused, the clock stands at the moment given (a move went there) and goes on from it.
+    if (this.paused) this.pausedAt = machineSeconds;
     this.usingAudio = audio;
     this.anchorMachine = machineSeconds;
     this.anchorSource = this.source(audio);

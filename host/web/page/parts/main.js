@@ -24,7 +24,17 @@ connectKeyboard({ view, runs, machine, touchScreen: isTouchScreen() });
 connectTouch({ view, runs, machine });
 connectNfoInput({ view, runs });
 showVersion(view);
-window.vornask = makeTestInterface({ runs, machine });
+const seekRow = buildSeekRow(view.seekRow);
+const seekBar = new SeekBar({ view, row: seekRow, machine, runs });
+seekBar.connect();
+connectMomentButtons({ view, row: seekRow, runs, machine, seekBar });
+machine.wakeRun = () => presenter.wake();
+runs.onState = (state) => {
+  enableMomentButtons(seekRow, { active: state === 'running' || state === 'paused',
+                                 paused: state === 'paused' });
+  seekBar.update();
+};
+window.vornask = makeTestInterface({ runs, machine, seekBar });
 
 // What the machine calls on the page.
 runs.load({
@@ -32,6 +42,8 @@ runs.load({
   anchorClock: (seconds) => clock.anchor(seconds),
   wait: (seconds) => presenter.wait(seconds),
   pictureChanged: () => presenter.pictureChanged(),
+  moveDone: () => seekBar.moveDone(),
+  restartSound: () => sound.reset(),
   present: (...args) => presenter.present(...args),
   handSamples: (pointer, count, first) => sound.hand(machine.heap16, pointer, count, first),
 });

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page's query parameters: keys=AT:KEY,... (a key script as the recorder takes it),
-// stop=SECONDS (both checked by the machine once it has loaded), fast (unpaced and silent) and
-// nfo=none (no NFO in the program's folder).
+// stop=SECONDS, at=SECONDS (the moment the run opens at, paused: a link to a moment; the three
+// checked by the machine once it has loaded), fast (unpaced and silent) and nfo=none (no NFO in
+// the program's folder).
 
-// What each parameter takes, checked here; keys= and stop= are the machine's to check.
+// What each parameter takes, checked here; keys=, stop= and at= are the machine's to check.
 const QUERY_PARAMETERS = {
   keys: (value) => (value === '' ? 'it takes a key script, such as keys=10:space' : null),
   stop: (value) => (value === '' ? 'it takes a number of seconds, such as stop=12' : null),
+  at: (value) => (value === '' ? 'it takes a number of seconds, such as at=12' : null),
   fast: (value) => (value === '' ? null : `fast takes no value (fast, not fast=${value})`),
   nfo: (value) => (value === 'none' ? null : 'only nfo=none is known'),
 };
@@ -15,7 +17,7 @@ const QUERY_PARAMETERS = {
 // without that parameter.
 function readOptions(search) {
   const query = new URLSearchParams(search);
-  const options = { keys: '', stop: null, fast: false, nfo: true, problems: [] };
+  const options = { keys: '', stop: null, at: null, fast: false, nfo: true, problems: [] };
   const seen = new Set();
   for (const [name, value] of query) {
     const check = QUERY_PARAMETERS[name];
@@ -37,6 +39,7 @@ function readOptions(search) {
     }
     if (name === 'keys') options.keys = value;
     else if (name === 'stop') options.stop = value;
+    else if (name === 'at') options.at = value;
     else if (name === 'fast') options.fast = true;
     else if (name === 'nfo') options.nfo = false;
   }
@@ -47,5 +50,6 @@ function readOptions(search) {
 function refuseOption(options, name, text) {
   if (name === 'keys') options.keys = '';
   else if (name === 'stop') options.stop = null;
+  else if (name === 'at') options.at = null;
   options.problems.push({ name, text });
 }

@@ -16,6 +16,7 @@ function findPageView(document) {
     fullscreen: element('fullscreen'), nfoFile: element('nfo-file'), nfoName: element('nfo-name'),
     builtInNfo: element('built-in-nfo'), message: element('message'),
     version: element('version'),
+    seekRow: element('seek-row'),
     say(text) { this.message.textContent = text; },
     setTitle(text) { document.title = text; },
   };

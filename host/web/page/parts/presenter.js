@@ -18,6 +18,12 @@ class Presenter {
     this.nextTurn = nextTurn;
     this.drawPending = false;
     this.firstFrameShown = false;
+    this.wakeWait = null;  // ends the machine's wait now, while it waits
+  }
+
+  // Ends the machine's wait, for a move the page asked for.
+  wake() {
+    if (this.wakeWait) this.wakeWait();
   }
 
   // The machine's scaled frame, rows firstRow to endRow, from its memory at `pointer`.
@@ -50,15 +56,28 @@ class Presenter {
   }
 
   // Resolves after about `seconds` (0: the next turn of the event loop), and not before the
-  // page runs again; with 1 when the page was paused meanwhile.
+  // page runs again unless wake() ends it sooner: with PAGE_WAIT_PAUSED_MEANWHILE when the page
+  // was paused meanwhile, PAGE_WAIT_WOKEN_WHILE_PAUSED when woken while still paused.
   wait(seconds) {
     const clock = this.clock;
     clock.refreshAt = null;
     const count = clock.pauseCount;
     return new Promise((resolve) => {
+      let settled = false;
+      const settle = (code) => {
+        if (settled) return;
+        settled = true;
+        this.wakeWait = null;
+        resolve(code);
+      };
       const done = () => {
-        if (clock.paused) clock.whenRunning(() => resolve(1));
-        else resolve(clock.pauseCount !== count ? 1 : 0);
+        if (clock.paused) clock.whenRunning(() => settle(PAGE_WAIT_PAUSED_MEANWHILE));
+        else settle(clock.pauseCount !== count ? PAGE_WAIT_PAUSED_MEANWHILE : PAGE_WAIT_RAN);
+      };
+      // A move asked for: the machine carries it out now, paused or not.
+      this.wakeWait = () => {
+        if (clock.paused) settle(PAGE_WAIT_WOKEN_WHILE_PAUSED);
+        else settle(clock.pauseCount !== count ? PAGE_WAIT_PAUSED_MEANWHILE : PAGE_WAIT_RAN);
       };
       if (seconds <= 0) {
         this.nextTurn(done);
@@ -69,6 +88,7 @@ class Presenter {
       const until = performance.now() + seconds * 1000;
       let previous = null;
       const refresh = (now) => {
+        if (settled) return;  // woken meanwhile
         const interval = previous === null ? 0 : now - previous;
         previous = now;
         if (clock.paused) {

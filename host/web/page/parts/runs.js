@@ -40,6 +40,8 @@ class Runs {
     this.soundMissing = false;  // Start found no sound output
     this.part = null;  // the part of the program playing, when the session says
     this.loaded = null;  // the machine's loading, once begun
+    this.runCount = 0;
+    this.onState = () => {};  // told of each state the page goes into
   }
 
   // Loads the machine, checks the query against it and says what is wrong with the link; the
@@ -67,7 +69,7 @@ class Runs {
     this.loaded.catch(() => {});  // said on the page
   }
 
-  // keys= and stop= as the machine takes them: refused ones are left out of the run.
+  // keys=, stop= and at= as the machine takes them: refused ones are left out of the run.
   checkQuery() {
     const { options, machine } = this;
     const before = options.problems.length;
@@ -78,6 +80,10 @@ class Runs {
     if (options.stop !== null) {
       const problem = machine.checkStop(options.stop);
       if (problem !== null) refuseOption(options, 'stop', `stop=${options.stop}: ${problem}`);
+    }
+    if (options.at !== null) {
+      const problem = machine.checkAt(options.at);
+      if (problem !== null) refuseOption(options, 'at', `at=${options.at}: ${problem}`);
     }
     if (options.problems.length !== before) this.sayProblems();
   }
@@ -94,6 +100,7 @@ class Runs {
   setState(state) {
     this.state = state;
     this.view.body.dataset.state = state;
+    this.onState(state);
     this.showControls();
     this.showTitle();
   }
@@ -150,8 +157,14 @@ class Runs {
     // Keys go to the new run at once, whichever button asked for it.
     view.canvas.focus({ preventScroll: true });
     this.prepareFolder();
+    // The first run opens at at= paused, on the frame of that moment; a restart is from power-on.
+    const at = this.runCount++ === 0 ? (options.at ?? null) : null;
+    if (at !== null) {
+      this.userPaused = true;
+      this.setPaused(true);
+    }
     this.setState(this.clock.paused ? 'paused' : 'running');
-    const code = await this.machine.run({ keys: options.keys, stop: options.stop,
+    const code = await this.machine.run({ keys: options.keys, stop: options.stop, at,
                                           fast: options.fast, width: this.canvasSize.width,
                                           height: this.canvasSize.height });
     this.active = false;

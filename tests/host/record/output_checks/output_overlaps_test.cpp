@@ -95,7 +95,7 @@ TEST(OutputSetTest, TwoNewOutputsInOneFolderByABindMountAreRefused) {
                "mnt/a.wav --until 1",
                scratch.path().string(), RecorderPath().string()},
               scratch.path());
-  if (run.exit_status == 125 || run.exit_status == -1)
+  if (NamespacesRefused(run))
     GTEST_SKIP() << "no user and mount namespaces here to bind a folder in: " << run.standard_error;
   EXPECT_EQ(run.exit_status, 3) << run.standard_error;
   EXPECT_NE(run.standard_error.find("--wav src/a.wav and --log mnt/a.wav would write one file"),

@@ -195,7 +195,7 @@ TEST_F(VideoOptionsTest, AScratchDiskThatNearsFullStopsTheRunWithAWholeShorterVi
   const ToolRun run = RecordWithASmallScratchDisk(
       scratch_.path(), tmp_,
       {"--keys", "10:space,45:space", "--video", (out_ / "run.mp4").string()});
-  if (run.exit_status == 125 || run.exit_status == -1)
+  if (NamespacesRefused(run))
     GTEST_SKIP() << "no user and mount namespaces here for a small disk: " << run.standard_error;
   EXPECT_EQ(run.exit_status, 3) << run.standard_error;
   EXPECT_NE(run.standard_error.find("(TMPDIR) has "), std::string::npos) << run.standard_error;
@@ -215,7 +215,7 @@ TEST_F(VideoOptionsTest, ASheetThatCannotFitIsRefusedBeforeTheRunWithItsBound) {
   const ToolRun run = RecordWithASmallScratchDisk(
       scratch_.path(), tmp_,
       {"--sheet", (tmp_ / "sheet.png").string(), "--until", "9000000", "--sheet-every", "9001"});
-  if (run.exit_status == 125 || run.exit_status == -1)
+  if (NamespacesRefused(run))
     GTEST_SKIP() << "no user and mount namespaces here for a small disk: " << run.standard_error;
   EXPECT_EQ(run.exit_status, 3);
   EXPECT_NE(run.standard_error.find("a sheet of 1000 thumbnails may need up to "),

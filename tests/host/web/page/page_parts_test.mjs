@@ -73,7 +73,7 @@ test('the query: each parameter checked, a bad one refused with what to mend', (
     ['?nfo=xyz', { nfo: true }, [/^nfo=xyz: only nfo=none is known/]],
     ['?keys=', { keys: '' }, [/^keys: it takes a key script/]],
     ['?stop', { stop: null }, [/^stop: it takes a number of seconds/]],
-    ['?speed=9', {}, [/^speed=9: no such setting \(keys, stop, fast, nfo are\)/]],
+    ['?speed=9', {}, [/^speed=9: no such setting \(keys, stop, at, fast, nfo are\)/]],
     ['?stop=1&stop=2', { stop: '1' }, [/^stop=2: stop is given twice; the first is taken/]],
   ];
   for (const [search, expected, problems] of cases) {

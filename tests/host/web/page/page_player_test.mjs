@@ -56,7 +56,7 @@ describe('keys during a run', () => {
        async () => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'picture');
     await page.keyboard.press('Tab');
-    const focused = await page.evaluate(() => document.activeElement.closest('#controls, #keys-row') !== null);
+    const focused = await page.evaluate(() => document.activeElement.closest('#controls, #keys-row, #seek-row') !== null);
     assert.ok(focused, 'a control has focus');
     await page.focus('#picture');
     await page.keyboard.down('Shift');
