@@ -57,9 +57,16 @@ void WindowSession::HandleSamples(std::span<const std::int16_t> samples) {
 
 pc::Picoseconds WindowSession::Step(pc::Picoseconds now_ps) {
   if (start_at_ps_) {
-    Seek(*start_at_ps_);  // once this step is done, silently
-    start_at_ps_.reset();
-    return now_ps + kPacerInterval;
+    // Silently, a stretch at a time, so that the window answers on the way to a far moment.
+    PollEvents();
+    CheckForEnd();
+    if (now_ps >= *start_at_ps_ || stop_requested()) {
+      start_at_ps_.reset();
+    } else {
+      Seek(std::min(*start_at_ps_, now_ps + kStartStretch));
+      ShowPicture();
+      return now_ps + kPacerInterval;
+    }
   }
   PollEvents();
   CheckForEnd();

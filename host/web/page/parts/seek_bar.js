@@ -147,6 +147,7 @@ class SeekBar {
     const max = Math.max(timeline.furthest, 0.01);
     const part = [...timeline.parts].reverse().find((entry) => entry.start <= timeline.now + 1e-9);
     const partLabel = part ? RUN_PART_LABELS[part.part] : '';
+    this.runs.setPart(partLabel || null);  // the page's title names it
     const text = `${formatMachineTime(timeline.now)} / ${formatMachineTime(timeline.furthest)}` +
                  (partLabel ? ` · ${partLabel}` : '');
     if (bar.max !== String(max)) bar.max = String(max);
