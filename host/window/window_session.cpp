@@ -157,6 +157,7 @@ void WindowSession::UpdateTitle(std::int64_t wall_ns) {
   if (!title_note_.empty() && wall_ns >= title_note_until_ns_) title_note_.clear();
   std::string states;
   if (paused_) states = "paused";
+  if (rewinding_) states += states.empty() ? "rewinding" : ", rewinding";
   if (sound_.muted()) states += states.empty() ? "muted" : ", muted";
   std::string title = "VORNASK";
   if (!states.empty()) title += " (" + states + ")";
@@ -328,6 +329,7 @@ void WindowSession::StepFrame(bool forward) {
 void WindowSession::StartRewind() {
   if (rewinding_ || newest_frame() == nullptr) return;
   rewinding_ = true;
+  UpdateTitle(WallNs());
   sound_.SetPaused(true);
   rewind_shown_ps_ = newest_frame()->time_ps;
   rewind_next_ = 0;
@@ -339,6 +341,7 @@ void WindowSession::StartRewind() {
 
 void WindowSession::StopRewind() {
   rewinding_ = false;
+  UpdateTitle(WallNs());
   // The run goes on from the picture last shown, as the viewer saw it.
   Seek(rewind_shown_ps_);
   if (!paused_) sound_.SetPaused(false);
@@ -410,10 +413,13 @@ std::string WindowSession::MomentLine() const {
 
 void WindowSession::WriteMomentLine() {
   const std::string line = MomentLine();
-  if (line.empty()) return;
-  std::fprintf(stdout, "%s\n", line.c_str());
-  std::fflush(stdout);
-  title_note_ = "moment written";
+  if (line.empty()) {
+    title_note_ = "no picture yet";
+  } else {
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+    title_note_ = "moment written";
+  }
   title_note_until_ns_ = WallNs() + kTitleNoteNs;
   UpdateTitle(WallNs());
 }
