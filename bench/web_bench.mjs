@@ -2,14 +2,16 @@
 // The web page's performance in headless Chromium, for bench/run_all: the whole program in fast
 // mode against real time, the page's own work while paced (from the browser's trace), the click
 // to the first frame on the canvas, the size of the .wasm and .js gzipped, and the cost of the
-// whole browser (every process) paced in the intro and in the NFO against a floor page and
-// against DOSBox compiled to WebAssembly, with the pictures the page showed against the frames
-// the machine made; and moving through a run: a seek to a moment already played and a cold seek
-// over the whole program, each from the request to the frame on the canvas, the checkpoints'
-// memory after the whole program and after ten minutes, and the pictures rewind shows a second.
+// whole browser (every process) paced in the intro and in the NFO against a floor page of the
+// same canvas, on a phone, a desktop and a 4K screen and on a desktop with an accelerated canvas,
+// and against DOSBox compiled to WebAssembly, with the pictures the page showed against the
+// frames the machine made; and moving through a run: a seek to a moment already played and a
+// cold seek over the whole program, each from the request to the frame on the canvas, the
+// checkpoints' memory after the whole program and after ten minutes, and the pictures rewind
+// shows a second.
 // usage: node bench/web_bench.mjs --keys AT:KEY,... [--runs N] [--paced-seconds S]
 //          [--cost-rounds N] [--cost-seconds S] [--plasma PLASMA.COM] [--bench-npm DIR]
-//          [--compare NAME=OUTDIR[:latency],...] [--cost-only | --seek-only]
+//          [--compare NAME=OUTDIR[:latency],...] [--cost-only | --seek-only] [--screens NAME,...]
 // --compare measures other builds of the page in the same rounds (OUTDIR "." is this one, with
 // the sound opened with the latencyHint given).
 // (VORNASK_WEB_OUT names the site's build folder, as for the tests). Prints one JSON object.
@@ -32,6 +34,7 @@ const { values: options } = parseArgs({ options: {
   compare: { type: 'string', default: '' },
   'cost-only': { type: 'boolean', default: false },
   'seek-only': { type: 'boolean', default: false },
+  screens: { type: 'string', default: 'phone,desktop,4k,desktop-accelerated' },
 } });
 const config = harness.settings();
 const runs = Number(options.runs);
@@ -262,13 +265,24 @@ function browserCpu(root) {
   return perProcess;
 }
 
+// Where visitors are: the browser's window and its pixel ratio, and the switches that give the
+// canvas the GPU's rasterisation (what a browser with a GPU uses; here on its software GL).
+const SCREENS = {
+  phone: { viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+                       hasTouch: true } },
+  desktop: { viewport: { width: 1366, height: 768 } },
+  '4k': { viewport: { width: 3840, height: 2160 } },
+  'desktop-accelerated': { viewport: { width: 1366, height: 768 },
+                           args: ['--enable-gpu-rasterization', '--use-gl=angle'] },
+};
+
 // A page of the benchmark's own, or the site's page; `ready` waits for its steady state without
 // polling during the measurement, `counters` reads what it counted.
-async function measureCost(puppeteer, url, { ready, counters, latency }) {
-  const browser = await harness.launchBrowser(puppeteer, config);
+async function measureCost(puppeteer, url, { ready, counters, latency, screen }) {
+  const browser = await harness.launchBrowser(puppeteer, config, screen.args);
   try {
     const page = await browser.newPage();
-    await page.setViewport({ width: 1024, height: 800 });
+    await page.setViewport(screen.viewport);
     page.errors = [];
     page.on('pageerror', (error) => page.errors.push(String(error)));
     if (latency) {
@@ -301,7 +315,7 @@ async function measureCost(puppeteer, url, { ready, counters, latency }) {
     for (const key of Object.keys(countedAfter))
       rates[key] = (countedAfter[key] - countedBefore[key]) / wall;
     if (page.errors.length) throw new Error(`${url}: ${page.errors.join(' | ')}`);
-    return { share: busy / 1e9 / wall, rates, canvas: countedAfter.canvas };
+    return { share: busy / 1e9 / wall, rates, canvas: countedAfter.canvas, box: countedAfter.box };
   } finally {
     await browser.close();
   }
@@ -313,6 +327,7 @@ const pageCounters = () => ({
   made: window.vornask.framesMade ?? 0,
   machine: window.vornask.machineTime(),
   canvas: [document.querySelector('canvas').width, document.querySelector('canvas').height],
+  box: [document.querySelector('canvas').clientWidth, document.querySelector('canvas').clientHeight],
 });
 const untilMachineTime = (seconds) => (page) => page.waitForFunction(
   (at) => window.vornask.machineTime() >= at, { timeout: 60000, polling: 100 }, seconds);
@@ -352,25 +367,36 @@ function startBenchServer() {
 const hasYardstick = () => options.plasma && existsSync(options.plasma) && options['bench-npm'] &&
     existsSync(path.join(options['bench-npm'], 'node_modules/emulators/dist/wdosbox.wasm'));
 
-// Rounds in turn of every page, medians per page; the ratios from those medians.
+// Rounds in turn of every page, medians per page; the ratios from those medians. Each screen has
+// its floor, whose canvas takes the page's size in device and CSS pixels; DOSBox is measured on
+// the desktop alone.
 async function costs(puppeteer, sites, benchUrl) {
   const rounds = Number(options['cost-rounds']);
+  const screens = options.screens.split(',').filter(Boolean);
   const measured = {};
   const add = (name, value) => (measured[name] ||= []).push(value);
-  let canvas = [1024, 768];
   for (let round = 0; round < rounds; ++round) {
-    for (const site of sites) {
-      for (const [scene, { query, ready }] of Object.entries(PAGE_SCENES)) {
-        const result = await measureCost(puppeteer, site.url + query,
-                                         { ready, counters: pageCounters, latency: site.latency });
-        canvas = result.canvas;
-        add(`${site.name}:${scene}`, result);
+    for (const screenName of screens) {
+      const screen = SCREENS[screenName];
+      if (!screen) throw new Error(`--screens: no screen ${screenName}`);
+      let canvas = [1024, 768];
+      let box = [1024, 768];
+      for (const site of sites) {
+        for (const [scene, { query, ready }] of Object.entries(PAGE_SCENES)) {
+          const result = await measureCost(puppeteer, site.url + query,
+                                           { ready, counters: pageCounters, latency: site.latency,
+                                             screen });
+          ({ canvas, box } = result);
+          add(`${screenName}/${site.name}:${scene}`, result);
+        }
       }
+      add(`${screenName}/floor`, await measureCost(
+        puppeteer, `${benchUrl}floor.html?width=${canvas[0]}&height=${canvas[1]}` +
+                   `&css-width=${box[0]}&css-height=${box[1]}&latency=playback`,
+        { ready: (page) => page.waitForFunction(() => window.floor.state === 'running'),
+          counters: () => ({ refreshes: window.benchRefreshes, samples: window.floor.samples }),
+          screen }));
     }
-    add('floor', await measureCost(
-      puppeteer, `${benchUrl}floor.html?width=${canvas[0]}&height=${canvas[1]}&latency=playback`,
-      { ready: (page) => page.waitForFunction(() => window.floor.state === 'running'),
-        counters: () => ({ refreshes: window.benchRefreshes, samples: window.floor.samples }) }));
     if (hasYardstick()) {
       add('dosbox', await measureCost(puppeteer, `${benchUrl}dosbox.html?latency=playback`, {
         ready: async (page) => {
@@ -381,7 +407,8 @@ async function costs(puppeteer, sites, benchUrl) {
           if (error) throw new Error(`the DOSBox yardstick failed: ${error}`);
           await new Promise((resolve) => setTimeout(resolve, 2000));
         },
-        counters: () => ({ refreshes: window.benchRefreshes, frames: window.yardstick.frames }) }));
+        counters: () => ({ refreshes: window.benchRefreshes, frames: window.yardstick.frames }),
+        screen: SCREENS.desktop }));
     }
   }
   const summary = {};
@@ -389,6 +416,7 @@ async function costs(puppeteer, sites, benchUrl) {
     summary[name] = { share: median(results.map((r) => r.share)) };
     for (const key of Object.keys(results[0].rates))
       summary[name][key] = median(results.map((r) => r.rates[key]));
+    if (results[0].canvas) Object.assign(summary[name], { canvas: results[0].canvas, box: results[0].box });
   }
   return summary;
 }

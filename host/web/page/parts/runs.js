@@ -107,12 +107,14 @@ class Runs {
 
   // The part playing, as the session tells it (null: not known).
   setPart(part) {
+    if (part === this.part) return;
     this.part = part;
     this.showTitle();
   }
 
   showTitle() {
-    const doing = { paused: 'paused', stopped: 'stopped', ended: 'ended', failed: 'failed' };
+    const doing = { paused: this.part ? `${this.part}, paused` : 'paused', stopped: 'stopped',
+                    ended: 'ended', failed: 'failed' };
     const what = this.state === 'running' ? this.part || 'running' : doing[this.state];
     this.view.setTitle(what ? `VORNASK – ${what}` : 'VORNASK');
   }

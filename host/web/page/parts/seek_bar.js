@@ -46,7 +46,7 @@ function buildSeekRow(row) {
 
 class SeekBar {
   // While the run plays, the bar follows it this often; a move shows at once.
-  static FOLLOW_INTERVAL_MS = 250;
+  static FOLLOW_INTERVAL_MS = 1000;
   static KEY_STEP_SECONDS = 5;
   static PAGE_STEP_SECONDS = 30;
 
@@ -147,6 +147,7 @@ class SeekBar {
     const max = Math.max(timeline.furthest, 0.01);
     const part = [...timeline.parts].reverse().find((entry) => entry.start <= timeline.now + 1e-9);
     const partLabel = part ? RUN_PART_LABELS[part.part] : '';
+    this.runs.setPart(partLabel || null);  // the page's title names it
     const text = `${formatMachineTime(timeline.now)} / ${formatMachineTime(timeline.furthest)}` +
                  (partLabel ? ` · ${partLabel}` : '');
     if (bar.max !== String(max)) bar.max = String(max);

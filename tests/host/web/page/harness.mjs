@@ -89,8 +89,9 @@ const removeRuntimeFolder = (folder) => {
 process.once('exit', () => runtimeFolders.forEach(removeRuntimeFolder));
 
 // Headless Chromium, with a runtime folder of its own when the session has none: its sound
-// library would otherwise make one in TMPDIR, and leave it there.
-export async function launchBrowser(puppeteer, config) {
+// library would otherwise make one in TMPDIR, and leave it there. `extraArgs`: switches of the
+// browser's own (the benchmarks' accelerated canvas).
+export async function launchBrowser(puppeteer, config, extraArgs = []) {
   // Chromium refuses its sandbox to root; elsewhere it keeps it.
   const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
   const env = { ...process.env };
@@ -103,7 +104,8 @@ export async function launchBrowser(puppeteer, config) {
   const removeRuntime = () => runtime && removeRuntimeFolder(runtime);
   let browser;
   try {
-    browser = await puppeteer.launch({ executablePath: config.chromium, headless: true, args, env });
+    browser = await puppeteer.launch({ executablePath: config.chromium, headless: true,
+                                       args: [...args, ...extraArgs], env });
   } catch (error) {
     removeRuntime();
     if (!String(error.message).includes('No usable sandbox')) throw error;

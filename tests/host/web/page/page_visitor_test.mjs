@@ -15,6 +15,7 @@ const TOUCH = { deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const USAGE = { KeyA: 0x04, Space: 0x2c };
 // A short whole run without an NFO: the intro ended at 2 s, the greetings at 5 s.
 const SHORT_RUN = 'nfo=none&keys=2:space,5:space';
+const START_PRESS_MS = 500;  // the page's time for a press that belongs to Start's
 
 const open = (query, viewport) =>
   harness.openPage(site.browser, `${site.server.url}?${query}`, viewport ? { viewport } : {});
@@ -28,11 +29,25 @@ async function centre(page, selector) {
 
 describe('Start\'s own press is never a key for the PC', () => {
   const presses = {
+    // Its second tap lands on the picture once the start screen has gone, as soon as it can.
     'a double tap': async (page) => {
       const start = await centre(page, harness.START_BUTTON);
+      await page.evaluate(() => {
+        window.testTaps = {};
+        document.getElementById('start').addEventListener(
+          'click', () => { window.testTaps.start = performance.now(); });
+        document.getElementById('picture').addEventListener('pointerdown', () => {
+          window.testTaps.second ??= performance.now();
+        }, true);
+      });
       await page.touchscreen.tap(start.x, start.y);
-      await pause(120);
+      await harness.waitUntil(page, () => document.getElementById('start-panel').hidden,
+                              { timeout: 5000, what: 'the start screen gone' });
       await page.touchscreen.tap(start.x, start.y);
+      const { start: clicked, second } = await page.evaluate(() => window.testTaps);
+      assert.ok(second - clicked < START_PRESS_MS,
+                `the second tap came ${Math.round(second - clicked)} ms after Start's, too late ` +
+                'for a double tap: the machine is too busy for this test');
     },
     'a double click': async (page) => {
       await page.click(harness.START_BUTTON, { clickCount: 2, delay: 30 });
@@ -149,12 +164,15 @@ test('the end in words, with the exit code only where it is not 0, on the progra
   await page.close();
 });
 
-test('a key pressed while paused does not reach the PC when the run goes on, and the page says so',
+test('a key pressed while paused does not reach the PC when the run goes on, and the page says so; the title names the part',
      async () => {
   const page = await open('');
   await harness.startRun(page);
   await harness.waitForStop(page, 1);
+  await harness.waitUntil(page, () => document.title === 'VORNASK – credit',
+                          { timeout: 5000, what: 'the title naming the part playing' });
   await page.click('#pause');
+  assert.equal(await page.title(), 'VORNASK – credit, paused');
   await page.focus('#picture');
   await page.keyboard.press('KeyA');
   assert.match(await page.$eval('#message', (element) => element.textContent), /^Paused: keys/);
