@@ -107,7 +107,9 @@ std::string UsageText() {
          "Exit status: the program's exit code (0, or 255 after Ctrl-Break); 0 when the window\n"
          "is closed or destroyed; 1 when no window can be opened (without a display,\n"
          "vornask-record runs the intro headless) or the display goes away; 2 for bad\n"
-         "arguments; 4 when the program crashed the machine; 130 on SIGINT; 143 on SIGTERM.\n";
+         "arguments; 4 when the program crashed the machine; 128 + the signal's number after\n"
+         "one that would end it: 129 SIGHUP, 130 SIGINT, 131 SIGQUIT, 141 SIGPIPE, 143 SIGTERM,\n"
+         "153 SIGXFSZ.\n";
 }
 
 }  // namespace window
