@@ -27,12 +27,15 @@ void CheckpointStore::Add(pc::Picoseconds time_ps, std::span<const std::uint8_t>
   for (std::size_t index = 0; index < page_total; ++index) {
     const std::size_t at = index * kPageSize;
     const std::size_t length = std::min(kPageSize, data.size() - at);
-    Page page{};
-    std::memcpy(page.data(), data.data() + at, length);
-    if (before != nullptr && index < before->pages.size() && *before->pages[index] == page) {
+    // Compared in place, copied only when new. A short last page may share a whole one: only
+    // its own bytes are ever read back.
+    if (before != nullptr && index < before->pages.size() &&
+        std::memcmp(before->pages[index]->data(), data.data() + at, length) == 0) {
       added.pages.push_back(before->pages[index]);
     } else {
-      added.pages.push_back(std::make_shared<const Page>(page));
+      auto page = std::make_shared<Page>();
+      std::memcpy(page->data(), data.data() + at, length);
+      added.pages.push_back(std::move(page));
       ++page_count_;
     }
   }

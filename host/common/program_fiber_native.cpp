@@ -22,6 +22,7 @@
 #endif
 
 #ifdef VORNASK_FIBER_ASAN
+#include <dlfcn.h>
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
@@ -32,6 +33,21 @@ namespace {
 // Below the deepest local of the yielding function lie only swapcontext's return address and
 // the red zone; this much more is copied so that nothing live is left out.
 constexpr std::size_t kBelowYieldMargin = 512;
+
+#ifdef VORNASK_FIBER_ASAN
+// The sanitizer's own swapcontext warns on stderr, once in each process, that it cannot follow
+// the switch: every switch here is announced to it, so the C library's is called past it, and
+// the programs' stderr stays theirs in the sanitizer's build too.
+int SwitchContext(ucontext_t* from, const ucontext_t* to) {
+  using SwapContext = int (*)(ucontext_t*, const ucontext_t*);
+  static const auto library = reinterpret_cast<SwapContext>(dlsym(RTLD_NEXT, "swapcontext"));
+  return library != nullptr ? library(from, to) : swapcontext(from, to);
+}
+#else
+int SwitchContext(ucontext_t* from, const ucontext_t* to) {
+  return swapcontext(from, to);
+}
+#endif
 
 }  // namespace
 
@@ -62,7 +78,7 @@ struct ProgramFiber::Backend {
     __sanitizer_start_switch_fiber(finished ? nullptr : &fiber_fake_stack, caller_stack_bottom,
                                    caller_stack_size);
 #endif
-    swapcontext(&fiber_context, &caller_context);
+    SwitchContext(&fiber_context, &caller_context);
 #ifdef VORNASK_FIBER_ASAN
     __sanitizer_finish_switch_fiber(fiber_fake_stack, &caller_stack_bottom, &caller_stack_size);
 #endif
@@ -128,7 +144,7 @@ bool ProgramFiber::Resume() {
   void* caller_fake_stack = nullptr;
   __sanitizer_start_switch_fiber(&caller_fake_stack, fiber.stack.get(), fiber.stack_size);
 #endif
-  swapcontext(&fiber.caller_context, &fiber.fiber_context);
+  SwitchContext(&fiber.caller_context, &fiber.fiber_context);
 #ifdef VORNASK_FIBER_ASAN
   __sanitizer_finish_switch_fiber(caller_fake_stack, nullptr, nullptr);
 #endif

@@ -8,35 +8,21 @@
 #include <vector>
 
 #include "host/common/program_folder.h"
+#include "host/common/program_main.h"
 #include "host/common/stop_signals.h"
-#include "host/common/version_text.h"
 #include "host/record/command_line/options.h"
 #include "host/record/output_checks/output_overlaps.h"
 #include "host/record/recording.h"
 #include "program/sequence/program.h"
 
-namespace {
-
-constexpr int kOutputFailed = 3;
-
-}  // namespace
-
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string error;
   const auto line = record::ParseCommandLine(arguments, &error);
-  if (!line) {
-    std::fprintf(stderr, "vornask-record: %s\n%s", error.c_str(), record::UsageText().c_str());
-    return 2;
-  }
-  if (line->help) {
-    std::fputs(record::UsageText().c_str(), stdout);
-    return 0;
-  }
-  if (line->version) {
-    std::fputs(host::VersionText("vornask-record").c_str(), stdout);
-    return 0;
-  }
+  if (const auto status =
+          host::AnswerWithoutRunning("vornask-record", line ? nullptr : &error, line && line->help,
+                                     line && line->version, record::UsageText()))
+    return *status;
   // The same line as the window's: the program itself says nothing when the file is missing.
   if (const auto notice = host::MissingNfoNotice(line->recording.profile.dos_directory))
     std::fprintf(stderr, "vornask-record: %s\n", notice->c_str());
@@ -50,7 +36,8 @@ int main(int argc, char** argv) {
   if (!result.ran) {
     for (const std::string& message : result.errors)
       std::fprintf(stderr, "vornask-record: %s\n", message.c_str());
-    return result.interrupted_by != 0 ? 128 + result.interrupted_by : kOutputFailed;
+    return result.interrupted_by != 0 ? host::ExitStatusAfterSignal(result.interrupted_by)
+                                      : host::kExitOutputFailed;
   }
   const double host_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -58,13 +45,13 @@ int main(int argc, char** argv) {
   int status = result.run.exit_code;
   std::string ending = "exit " + std::to_string(result.run.exit_code);
   if (result.interrupted_by != 0) {
-    status = 128 + result.interrupted_by;
+    status = host::ExitStatusAfterSignal(result.interrupted_by);
     ending = "interrupted";
   } else if (result.write_failed) {
-    status = kOutputFailed;
+    status = host::kExitOutputFailed;
     ending = "stopped by a failed write (status 3)";
   } else if (result.run.end == pc::RunResult::End::kStopped) {
-    status = 124;
+    status = host::kExitStoppedByLimit;
     ending = "stopped";
     if (!line->recording.until_given) {
       std::fprintf(stderr,
@@ -72,7 +59,7 @@ int main(int argc, char** argv) {
                    "(end its screens with --keys, or set --until)\n");
     }
   } else if (result.run.end == pc::RunResult::End::kFault) {
-    status = 4;
+    status = host::kExitMachineCrashed;
     ending = "crashed";
     std::fprintf(stderr, "vornask-record: the program crashed the machine: %s\n",
                  result.run.message.c_str());
@@ -81,9 +68,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vornask-record: %s\n", message.c_str());
   // A run that reached its --until limit ended as asked; a missing output is still a failure,
   // and the closing line says so.
-  if (!result.errors.empty() && (status == 0 || status == 124)) {
+  if (!result.errors.empty() && (status == 0 || status == host::kExitStoppedByLimit)) {
     ending += ", an output failed (status 3)";
-    status = kOutputFailed;
+    status = host::kExitOutputFailed;
   }
   // The closing line keeps out of an output on standard output's file; a closed standard output
   // loses it and changes nothing else.

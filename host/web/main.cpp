@@ -12,6 +12,7 @@
 
 #include "host/common/key_script.h"
 #include "host/common/moments.h"
+#include "host/common/program_main.h"
 #include "host/common/shown_screenshot.h"
 #include "host/web/page_boundary.h"
 #include "host/web/web_session.h"
@@ -84,7 +85,7 @@ EMSCRIPTEN_KEEPALIVE int vornask_run(const char* keys, int has_stop, const char*
   session->SetOutputSize(output_width, output_height);
   pc::MachineProfile profile;
   profile.dos_directory = web::kDosDirectory;
-  profile.command_name = "vornask";
+  profile.command_name = host::kProgramCommandName;
   const pc::RunResult result = session->Run(profile, &ProgramEntry);
   last_message = result.message;
   return last_code = RunCode(result);

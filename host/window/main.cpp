@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/common/program_folder.h"
+#include "host/common/program_main.h"
 #include "host/common/stop_signals.h"
-#include "host/common/version_text.h"
 #include "host/window/command_line.h"
 #include "host/window/quiet_stderr.h"
 #include "host/window/runtime_folder.h"
@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr int kHostFailure = 1;
-constexpr int kBadArguments = 2;
-constexpr int kMachineCrashed = 4;
+using host::kExitBadArguments;
+using host::kExitHostFailure;
+using host::kExitMachineCrashed;
 
 // Opens SDL's video on a real display. Without one SDL falls back to drawing off screen, which
 // only counts when the user asked for it by name.
@@ -82,12 +82,12 @@ int RunInWindow(const window::CommandLine& line, const std::filesystem::path& fo
     std::fprintf(stderr,
                  "vornask: no display available (%s); vornask-record runs the intro headless\n",
                  error.c_str());
-    return kHostFailure;
+    return kExitHostFailure;
   }
   window::WindowDisplay display;
   if (!display.Open(&error)) {
     std::fprintf(stderr, "vornask: %s\n", error.c_str());
-    return kHostFailure;
+    return kExitHostFailure;
   }
   if (line.fullscreen) display.ToggleFullscreen();
   SDL_StopTextInput();  // keys only: no input method in between
@@ -101,23 +101,23 @@ int RunInWindow(const window::CommandLine& line, const std::filesystem::path& fo
   if (cwd_error) {
     std::fprintf(stderr, "vornask: cannot find the current directory: %s\n",
                  cwd_error.message().c_str());
-    return kHostFailure;
+    return kExitHostFailure;
   }
   pc::MachineProfile profile;
   profile.dos_directory = folder;
-  profile.command_name = "vornask";
+  profile.command_name = host::kProgramCommandName;
   window::ScreenshotFiles screenshots(screenshot_directory);
   window::WindowSession session(display, sound, screenshots);
   const pc::RunResult result = session.Run(profile, &ProgramEntry, line.keys, line.at_ps);
 
   *window_gone = session.window_gone();
-  if (session.stop_signal() != 0) return 128 + session.stop_signal();
+  if (session.stop_signal() != 0) return host::ExitStatusAfterSignal(session.stop_signal());
   int status = result.exit_code;
   if (result.end == pc::RunResult::End::kStopped) {
     status = 0;
   } else if (result.end == pc::RunResult::End::kFault) {
     std::fprintf(stderr, "vornask: the program crashed the machine: %s\n", result.message.c_str());
-    status = kMachineCrashed;
+    status = kExitMachineCrashed;
   }
   return status;
 }
@@ -128,20 +128,13 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string error;
   const auto line = window::ParseCommandLine(arguments, &error);
-  if (!line) {
-    std::fprintf(stderr, "vornask: %s\n%s", error.c_str(), window::UsageText().c_str());
-    return kBadArguments;
-  }
-  if (line->action == window::CommandLine::Action::kHelp) {
-    std::fputs(window::UsageText().c_str(), stdout);
-    return 0;
-  }
-  if (line->action == window::CommandLine::Action::kVersion) {
-    std::fputs(host::VersionText("vornask").c_str(), stdout);
-    return 0;
-  }
+  using Action = window::CommandLine::Action;
+  if (const auto status = host::AnswerWithoutRunning(
+          "vornask", line ? nullptr : &error, line && line->action == Action::kHelp,
+          line && line->action == Action::kVersion, window::UsageText()))
+    return *status;
   const auto folder = ProgramFolder(line->folder);
-  if (!folder) return kBadArguments;
+  if (!folder) return kExitBadArguments;
   host::CatchStopSignals();
   // Made before SDL loads any sound library, removed after SDL has let go of them.
   const window::RuntimeFolder runtime_folder;
@@ -166,6 +159,6 @@ int main(int argc, char** argv) {
   } catch (const std::exception& failure) {
     SDL_Quit();
     std::fprintf(stderr, "vornask: %s\n", failure.what());
-    return kHostFailure;
+    return kExitHostFailure;
   }
 }

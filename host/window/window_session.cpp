@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "host/common/key_table.h"
-#include "host/common/shown_screenshot.h"
+#include "host/window/moment_line.h"
 #include "program/sequence/program_state.h"
 
 namespace window {
@@ -57,9 +57,16 @@ void WindowSession::HandleSamples(std::span<const std::int16_t> samples) {
 
 pc::Picoseconds WindowSession::Step(pc::Picoseconds now_ps) {
   if (start_at_ps_) {
-    Seek(*start_at_ps_);  // once this step is done, silently
-    start_at_ps_.reset();
-    return now_ps + kPacerInterval;
+    // Silently, a stretch at a time, so that the window answers on the way to a far moment.
+    PollEvents();
+    CheckForEnd();
+    if (now_ps >= *start_at_ps_ || stop_requested()) {
+      start_at_ps_.reset();
+    } else {
+      Seek(std::min(*start_at_ps_, now_ps + kStartStretch));
+      ShowPicture();
+      return now_ps + kPacerInterval;
+    }
   }
   PollEvents();
   CheckForEnd();
@@ -150,6 +157,7 @@ void WindowSession::UpdateTitle(std::int64_t wall_ns) {
   if (!title_note_.empty() && wall_ns >= title_note_until_ns_) title_note_.clear();
   std::string states;
   if (paused_) states = "paused";
+  if (rewinding_) states += states.empty() ? "rewinding" : ", rewinding";
   if (sound_.muted()) states += states.empty() ? "muted" : ", muted";
   std::string title = "VORNASK";
   if (!states.empty()) title += " (" + states + ")";
@@ -321,6 +329,7 @@ void WindowSession::StepFrame(bool forward) {
 void WindowSession::StartRewind() {
   if (rewinding_ || newest_frame() == nullptr) return;
   rewinding_ = true;
+  UpdateTitle(WallNs());
   sound_.SetPaused(true);
   rewind_shown_ps_ = newest_frame()->time_ps;
   rewind_next_ = 0;
@@ -332,6 +341,7 @@ void WindowSession::StartRewind() {
 
 void WindowSession::StopRewind() {
   rewinding_ = false;
+  UpdateTitle(WallNs());
   // The run goes on from the picture last shown, as the viewer saw it.
   Seek(rewind_shown_ps_);
   if (!paused_) sound_.SetPaused(false);
@@ -396,34 +406,20 @@ void WindowSession::UpdateTimeline(pc::Picoseconds now_ps) {
   }
 }
 
-namespace {
-
-// A shell word that stays one word whatever it holds.
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-}  // namespace
-
 std::string WindowSession::MomentLine() const {
   if (newest_frame() == nullptr) return {};
-  const std::string moment = SecondsLabel(FrameMoment(*newest_frame()));
-  std::string line = "vornask-record --dir " + Quoted(folder_.string());
-  const std::string keys = MomentKeys();
-  if (!keys.empty()) line += " --keys " + Quoted(keys);
-  return line + " --shot " + moment + " --shot-size " +
-         std::to_string(host::kShownScreenshotWidth) + "x" +
-         std::to_string(host::kShownScreenshotHeight) + " --until " + moment;
+  return MomentCommand(folder_, MomentKeys(), SecondsLabel(FrameMoment(*newest_frame())));
 }
 
 void WindowSession::WriteMomentLine() {
   const std::string line = MomentLine();
-  if (line.empty()) return;
-  std::fprintf(stdout, "%s\n", line.c_str());
-  std::fflush(stdout);
-  title_note_ = "moment written";
+  if (line.empty()) {
+    title_note_ = "no picture yet";
+  } else {
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+    title_note_ = "moment written";
+  }
   title_note_until_ns_ = WallNs() + kTitleNoteNs;
   UpdateTitle(WallNs());
 }

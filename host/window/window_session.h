@@ -48,6 +48,8 @@ class WindowSession : public host::HostSession {
   // time before the last: the run backwards at twice its speed.
   static constexpr std::int64_t kRewindPictureNs = 31'250'000;
   static constexpr pc::Picoseconds kRewindSpacing = pc::Microseconds(62'500);
+  // --at goes this far at a time, looking at the window's events between.
+  static constexpr pc::Picoseconds kStartStretch = pc::Milliseconds(30'000);
   // How long the timeline stays over the picture after the last move.
   static constexpr std::int64_t kTimelineShownNs = 2'000'000'000;
 
@@ -126,7 +128,7 @@ class WindowSession : public host::HostSession {
 
   bool redraw_needed_ = false;
   std::filesystem::path folder_;                // the program's, for the moment line
-  std::optional<pc::Picoseconds> start_at_ps_;  // --at, until the first step asks for it
+  std::optional<pc::Picoseconds> start_at_ps_;  // --at, until the run is there
   std::int64_t timeline_until_ns_ = 0;          // the timeline shows until then
   bool rewinding_ = false;
   std::size_t rewind_next_ = 0;  // the next of rewind_pictures() to show

@@ -40,7 +40,9 @@ class Memory {
     if (InVideoWindow(linear)) return video_->ReadVideoMemory(linear - kVideoWindowStart);
     return ram_[linear];
   }
-  void Write(std::uint32_t linear, std::uint8_t value) {
+  // A store cannot fail: noexcept keeps the calls to it plain in the page's build, where a call
+  // that might throw goes out through JavaScript and back.
+  void Write(std::uint32_t linear, std::uint8_t value) noexcept {
     linear = Wrap(linear);
     const std::uint32_t offset = linear - kVideoWindowStart;  // huge below the window
     if (Direct(offset, 1)) {
@@ -56,7 +58,7 @@ class Memory {
   std::uint16_t ReadWord(std::uint32_t linear) const {
     return static_cast<std::uint16_t>(Read(linear) | (Read(linear + 1) << 8));
   }
-  void WriteWord(std::uint32_t linear, std::uint16_t value) {
+  void WriteWord(std::uint32_t linear, std::uint16_t value) noexcept {
     linear = Wrap(linear);
     const std::uint32_t offset = linear - kVideoWindowStart;
     // The two bytes are neighbours in one group of four unless the first is its last.

@@ -23,8 +23,9 @@ for line in symbols.splitlines():
         continue
     name, section = fields[0], fields[6]
     writable = re.match(r"\.(t?bss|t?data)", section) and not section.startswith(".data.rel.ro")
-    # The C++ runtime's pointer to its exception personality is the compiler's, not state.
-    if not writable or name.startswith("DW.ref."):
+    # The C++ runtime's pointer to its exception personality is the compiler's, not state, and
+    # so are the sanitizers' and the fuzzer's data (reserved names, "__..."), in their builds.
+    if not writable or name.startswith("DW.ref.") or name.startswith("__"):
         continue
     if name.startswith("guard variable for "):
         faults.append(f"{name[len('guard variable for '):]}: a static inside a function "

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "host/common/program_folder.h"
+#include "host/common/program_main.h"
 #include "host/record/command_line/video_command_line.h"
 
 namespace record {
@@ -256,7 +257,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
   CommandLine line;
   RecordingOptions& options = line.recording;
   options.profile.dos_directory = std::filesystem::current_path();
-  options.profile.command_name = "vornask";
+  options.profile.command_name = host::kProgramCommandName;
   std::map<std::string, std::string> given;  // the options taken once, as given
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& name = arguments[i];

@@ -50,6 +50,14 @@ TEST(CheckpointStoreTest, SharesEqualPagesAndGivesEachCheckpointBackWhole) {
   // looked at.
   store.Add(4 * kSecond, Checkpoint(8, 1, {2}));
   EXPECT_GE(store.bytes(), 14 * kPage);
+  // Shorter, its last page the start of the one before's: shared, and given back as it was.
+  const std::size_t held = store.bytes();
+  std::vector<std::uint8_t> shorter = Checkpoint(8, 1, {2});
+  shorter.resize(8 * kPage + 50);
+  store.Add(5 * kSecond, shorter);
+  EXPECT_LT(store.bytes() - held, kPage);
+  store.CopyOut(5, out);
+  EXPECT_EQ(out, shorter);
 }
 
 TEST(CheckpointStoreTest, FindsTheLatestAtOrBeforeAndDropsWhatFollows) {

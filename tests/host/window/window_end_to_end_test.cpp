@@ -42,9 +42,20 @@ fs::path RecorderBinary() {
   return VORNASK_RECORDER_BINARY;
 }
 
+// The program's own lines: in a sanitizer build AddressSanitizer says once that it watches the
+// program's fiber only as far as it is told, which is no line of the program's.
 int CountLines(const std::string& text) {
   int lines = 0;
-  for (const char c : text) lines += c == '\n';
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos;
+       start = end + 1, end = text.find('\n', start)) {
+    const std::string line = text.substr(start, end - start);
+    if (line.starts_with("==") &&
+        line.find("WARNING: ASan doesn't fully support makecontext/swapcontext") !=
+            std::string::npos)
+      continue;
+    ++lines;
+  }
   return lines;
 }
 

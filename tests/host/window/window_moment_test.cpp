@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/host/window/child_process.h"
+#include "tests/host/window/window_close_request.h"
 #include "tests/host/window/window_under_xvfb.h"
 
 namespace {
@@ -76,6 +77,18 @@ TEST_F(WindowMomentTest, TheMomentLineMakesTheWindowsScreenshotOfThatMoment) {
   EXPECT_TRUE(shown == Contents(scratch_.path() / "record" / ("shot-" + moment + "-960x720.png")))
       << "the recorder's shot of " << moment << " is not the window's screenshot";
   EXPECT_TRUE(window->running()) << window->Stderr();
+}
+
+// A far moment is reached a stretch at a time: the window answers on the way, and a close ends
+// it at once.
+TEST_F(WindowMomentTest, OnTheWayToAFarMomentTheWindowStillCloses) {
+  auto window = StartWindow({"--at", "100000"});
+  const std::string window_id = WaitForWindow();
+  ASSERT_FALSE(window_id.empty()) << "no window titled VORNASK appeared\n" << window->Stderr();
+  std::this_thread::sleep_for(milliseconds(1000));
+  ASSERT_TRUE(window->running()) << window->Stderr();
+  ASSERT_TRUE(testing_support::RequestWindowClose(xvfb_->display(), std::stoul(window_id)));
+  EXPECT_EQ(window->WaitFor(milliseconds(5'000)), 0) << window->Stderr();
 }
 
 }  // namespace

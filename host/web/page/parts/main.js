@@ -42,7 +42,10 @@ runs.load({
   anchorClock: (seconds) => clock.anchor(seconds),
   wait: (seconds) => presenter.wait(seconds),
   pictureChanged: () => presenter.pictureChanged(),
-  moveDone: () => seekBar.moveDone(),
+  moveDone: () => {
+    if (machine.frameMoment() === null) presenter.clear();
+    seekBar.moveDone();
+  },
   restartSound: () => sound.reset(),
   present: (...args) => presenter.present(...args),
   handSamples: (pointer, count, first) => sound.hand(machine.heap16, pointer, count, first),

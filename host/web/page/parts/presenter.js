@@ -41,6 +41,12 @@ class Presenter {
     }
   }
 
+  // A move to a moment before the first frame: nothing is on display yet.
+  clear() {
+    this.context2d.fillStyle = '#000';
+    this.context2d.fillRect(0, 0, this.canvas.width, this.canvas.height);
+  }
+
   // The machine's frames come at the display's own rate, about 70 a second; the canvas takes
   // the newest at the page's next refresh after a change, and nothing while the picture stands
   // still.

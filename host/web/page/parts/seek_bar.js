@@ -46,7 +46,7 @@ function buildSeekRow(row) {
 
 class SeekBar {
   // While the run plays, the bar follows it this often; a move shows at once.
-  static FOLLOW_INTERVAL_MS = 250;
+  static FOLLOW_INTERVAL_MS = 1000;
   static KEY_STEP_SECONDS = 5;
   static PAGE_STEP_SECONDS = 30;
 

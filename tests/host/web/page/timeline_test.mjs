@@ -186,6 +186,16 @@ test('the seek bar by the keyboard alone: Tab to it, its keys move the run, none
   const native = shots(KEYS, seen.map((entry) => entry.moment.at));
   for (const entry of seen)
     assertSameFrame(entry.frame, native.get(entry.moment.at), `key-${entry.key}-${entry.moment.at}`);
+  // Home: power-on, before the first frame; nothing is on display.
+  await page.keyboard.press('Home');
+  await harness.waitUntil(page, () => !window.vornask.seekBar.moving &&
+                                      window.vornask.machineTime() < 0.001, { what: 'power-on' });
+  assert.equal(await page.evaluate(() => window.vornask.frame()), null);
+  assert.equal(await page.evaluate(() => {
+    const canvas = document.getElementById('picture');
+    const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return bytes.some((value, index) => index % 4 !== 3 && value !== 0);
+  }), false, 'the canvas is black');
   assert.deepEqual(await page.evaluate(() => window.vornask.keysPressed), [], 'no key reached the PC');
   assert.deepEqual(page.errors, []);
   await page.close();
@@ -260,6 +270,7 @@ test('a phone drags back to the intro\'s first message: its picture and its song
 
   await page.evaluate(() => { window.captureSound = true; });
   await page.tap('#pause');  // on from there, with its sound
+  await harness.waitUntil(page, () => window.vornask.state === 'running', { what: 'the run again' });
   await harness.waitUntil(page, () => window.soundChunks.filter((c) => c.samples).length > 20,
                           { what: 'the sound after the drag' });
   const chunks = await page.evaluate(() => window.soundChunks);

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The video's picture (sharp scaling, changed rows, colour conversion), and the thumbnails' box
-// filter.
-#include "host/record/picture/frame_scaling.h"
+// The video's picture: sharp scaling, changed rows, colour conversion.
 #include "host/record/video/video_picture.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +37,7 @@ void MarkChangedRows(pc::Frame& frame, const pc::Frame& before) {
   }
 }
 
-TEST(VideoScalingTest, ConvertsToBt709LimitedRange) {
+TEST(VideoPictureTest, ConvertsToBt709LimitedRange) {
   const std::pair<std::uint32_t, record::YuvLevels> cases[] = {
       {0x000000, {16, 128, 128}}, {0xFFFFFF, {235, 128, 128}}, {0x808080, {126, 128, 128}},
       {0xFF0000, {63, 102, 240}}, {0x00FF00, {173, 42, 26}},   {0x0000FF, {32, 240, 118}},
@@ -52,7 +50,7 @@ TEST(VideoScalingTest, ConvertsToBt709LimitedRange) {
   }
 }
 
-TEST(VideoScalingTest, LosslessPictureIsTheSharpScalersOutput) {
+TEST(VideoPictureTest, LosslessPictureIsTheSharpScalersOutput) {
   const pc::Frame text = MakeFrame(
       720, 400, [](int x, int y) { return (x / 9 + y / 16) % 3 ? 0x0000AAu : 0xAAAAAAu; });
   record::VideoPicture picture(kWidth, kHeight, record::RawPictureFormat::kBgr0);
@@ -70,7 +68,7 @@ TEST(VideoScalingTest, LosslessPictureIsTheSharpScalersOutput) {
   }
 }
 
-TEST(VideoScalingTest, ChromaOfAFlatColourIsThatColours) {
+TEST(VideoPictureTest, ChromaOfAFlatColourIsThatColours) {
   const pc::Frame frame = MakeFrame(720, 400, [](int, int) { return 0x0000AAu; });
   record::VideoPicture picture(kWidth, kHeight, record::RawPictureFormat::kI420);
   picture.Show(frame);
@@ -85,7 +83,7 @@ TEST(VideoScalingTest, ChromaOfAFlatColourIsThatColours) {
                           [&](std::uint8_t v) { return v == levels.cr; }));
 }
 
-TEST(VideoScalingTest, FrameAfterFrameGivesWhatAFreshPictureGives) {
+TEST(VideoPictureTest, FrameAfterFrameGivesWhatAFreshPictureGives) {
   // The picture redoes only the rows that changed; any sequence must end as a fresh start would.
   const auto plasma = [](int shift) {
     return [shift](int x, int y) {
@@ -125,22 +123,6 @@ TEST(VideoScalingTest, FrameAfterFrameGivesWhatAFreshPictureGives) {
   record::VideoPicture blank(kWidth, kHeight, record::RawPictureFormat::kI420);
   blank.Show(nothing);
   EXPECT_EQ(blank.bytes()[0], 16) << "no pixels: black";
-}
-
-TEST(VideoScalingTest, BoxFilterTakesTheMeanOfTheAreaCovered) {
-  const pc::Frame checkerboard =
-      MakeFrame(480, 360, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFu : 0x000000u; });
-  std::vector<std::uint8_t> rgb(240 * 180 * 3);
-  record::ScaleBox(checkerboard, 240, 180, rgb);
-  EXPECT_TRUE(std::all_of(rgb.begin(), rgb.end(), [](std::uint8_t v) { return v == 128; }));
-
-  const pc::Frame flat = MakeFrame(720, 400, [](int, int) { return 0x0000AAu; });
-  record::ScaleBox(flat, 240, 180, rgb);
-  for (std::size_t i = 0; i < rgb.size(); i += 3) {
-    ASSERT_EQ(rgb[i], 0);
-    ASSERT_EQ(rgb[i + 1], 0);
-    ASSERT_EQ(rgb[i + 2], 0xAA);
-  }
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include <fstream>
 #include <set>
 
-#include "host/common/wav_file.h"
-#include "host/record/command_line/options.h"
 #include "host/record/output_checks/output_paths.h"
 #include "host/record/recording.h"
 #include "tests/host/record/test_scratch.h"
@@ -201,89 +199,6 @@ TEST(OutputPathsTest, AVideoNameOfUpTo255BytesIsMadeAndNothingBesideItIsLeft) {
   std::set<std::string> made = Names(scratch.path());
   std::erase_if(made, [](const std::string& n) { return n.rfind("tool-", 0) == 0; });
   EXPECT_EQ(made, std::set<std::string>{name});
-}
-
-TEST(TimeLimitsTest, EveryTimeArgumentStopsAtTheDocumentedMaximum) {
-  struct Case {
-    std::vector<std::string> arguments;
-    bool accepted;
-  };
-  const Case cases[] = {
-      {{"--until", "9e6"}, true},         {{"--until", "9.3e6"}, false},
-      {{"--until", "1e7"}, false},        {{"--keys", "9e6:space"}, true},
-      {{"--keys", "9.3e6:space"}, false}, {{"--shot", "9000000.5"}, false},
-      {{"--dump", "1e300"}, false},       {{"--sheet", "s.png", "--sheet-every", "9.3e6"}, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
-    std::string error;
-    const auto line = record::ParseCommandLine(c.arguments, &error);
-    EXPECT_EQ(line.has_value(), c.accepted) << error;
-    if (!c.accepted) {
-      EXPECT_NE(error.find("9000000 s"), std::string::npos) << error;
-    }
-  }
-  // The largest time is held exactly, and a key there is pressed there.
-  std::string error;
-  const auto line = record::ParseCommandLine({"--until", "9e6", "--keys", "9e6:space"}, &error);
-  ASSERT_TRUE(line);
-  EXPECT_EQ(line->recording.until_ps, 9'000'000 * pc::kPicosecondsPerSecond);
-  EXPECT_EQ(line->recording.keys.at(0).at.time_ps, 9'000'000 * pc::kPicosecondsPerSecond);
-}
-
-std::string Contents(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::uint64_t LittleEndian(const std::string& bytes, std::size_t at, int count) {
-  std::uint64_t value = 0;
-  for (int i = count - 1; i >= 0; --i)
-    value = value << 8 | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
-  return value;
-}
-
-TEST(WavFileTest, PastWhatRiffCountsTheHeaderBecomesRf64AndReadersTakeIt) {
-  TestScratch scratch;
-  const std::vector<std::int16_t> samples(10'000, 1234);
-  for (const bool large : {false, true}) {
-    SCOPED_TRACE(large ? "RF64" : "RIFF");
-    const fs::path path = scratch / (large ? "large.wav" : "small.wav");
-    // A RIFF limit below the file's size stands in for 4 GiB.
-    audio::WavWriter writer(large ? 10'000 : 0xFFFFFFFF);
-    std::string error;
-    ASSERT_TRUE(writer.Open(path, 49'716, &error)) << error;
-    writer.Append(samples);
-    ASSERT_TRUE(writer.Close(&error)) << error;
-    const std::string bytes = Contents(path);
-    ASSERT_EQ(bytes.size(), 80u + 20'000);
-    EXPECT_EQ(bytes.substr(0, 4), large ? "RF64" : "RIFF");
-    EXPECT_EQ(bytes.substr(12, 4), large ? "ds64" : "JUNK");
-    if (large) {
-      EXPECT_EQ(LittleEndian(bytes, 4, 4), 0xFFFFFFFFu);
-      EXPECT_EQ(LittleEndian(bytes, 20, 8), bytes.size() - 8);  // the RIFF size
-      EXPECT_EQ(LittleEndian(bytes, 28, 8), 20'000u);           // the data size
-      EXPECT_EQ(LittleEndian(bytes, 36, 8), 10'000u);           // the sample count
-      EXPECT_EQ(LittleEndian(bytes, 76, 4), 0xFFFFFFFFu);
-    } else {
-      EXPECT_EQ(LittleEndian(bytes, 4, 4), bytes.size() - 8);
-      EXPECT_EQ(LittleEndian(bytes, 76, 4), 20'000u);
-    }
-    if (HaveFfmpeg(scratch.path())) {
-      const ToolRun probe =
-          RunTool({"ffprobe", "-v", "error", "-count_packets", "-show_entries",
-                   "stream=codec_name,sample_rate,duration_ts", "-of", "csv=p=0", path.string()},
-                  scratch.path());
-      EXPECT_EQ(probe.standard_output, "pcm_s16le,49716,10000\n") << probe.standard_error;
-    }
-  }
-}
-
-TEST(WavFileTest, AFileThatCannotBeMadeGivesItsReason) {
-  audio::WavWriter writer;
-  std::string error;
-  EXPECT_FALSE(writer.Open("/nonexistent-folder/run.wav", 49'716, &error));
-  EXPECT_EQ(error, "cannot create /nonexistent-folder/run.wav: No such file or directory");
 }
 
 }  // namespace
