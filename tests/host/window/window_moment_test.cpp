@@ -56,7 +56,8 @@ TEST_F(WindowMomentTest, TheMomentLineMakesTheWindowsScreenshotOfThatMoment) {
   SCOPED_TRACE(line);
   EXPECT_EQ(line.find("x:"), std::string::npos) << "the key dropped by the seek back is kept";
   EXPECT_NE(line.find(":+y,"), std::string::npos) << "the new branch's key is missing";
-  EXPECT_EQ(line.find("gui"), std::string::npos) << "a moving key reached the PC";
+  for (const char* moving : {"gui", "left", "period", "comma", "f5"})
+    EXPECT_EQ(line.find(moving), std::string::npos) << "a moving key reached the PC: " << moving;
   const std::size_t shot_at = line.find(" --shot ");
   ASSERT_NE(shot_at, std::string::npos);
   const std::string moment = line.substr(shot_at + 8, line.find(' ', shot_at + 8) - (shot_at + 8));
