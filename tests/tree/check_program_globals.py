@@ -2,6 +2,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Fails on a writable global of the program library that ProgramStateBlocks does not list: a
 # checkpoint copies only the listed globals, so one left out would come back stale after a seek.
+# Fails too on any call of the host's allocator from the program: a frame of the program's stack
+# that owned heap memory would, restored by a seek, own memory freed since. (The program's heap
+# is DOS's, inside the PC's memory.)
 # Usage: check_program_globals.py LIBRARY SOURCE_FOLDER
 import pathlib
 import re
@@ -34,8 +37,20 @@ for line in symbols.splitlines():
     if name.split("::")[-1] not in listed:
         faults.append(f"{name}: a writable global that ProgramStateBlocks does not list")
 
+allocators = {"operator new", "operator new[]", "operator delete", "operator delete[]",
+              "malloc", "calloc", "realloc", "free", "aligned_alloc", "posix_memalign"}
+undefined = subprocess.run(["nm", "--undefined-only", "-C", library],
+                           check=True, capture_output=True, text=True).stdout
+allocations = sorted({line.split(" U ")[-1].strip() for line in undefined.splitlines()
+                      if line.split(" U ")[-1].strip().split("(")[0] in allocators})
+
 for fault in sorted(set(faults)):
     print(fault)
+for name in allocations:
+    print(f"{name}: the program calls the host's allocator")
 if faults:
     print(f"check_program_globals: {len(set(faults))} global(s) left out of the checkpoint")
+if allocations:
+    print(f"check_program_globals: {len(allocations)} call(s) of the host's allocator")
+if faults or allocations:
     sys.exit(1)
