@@ -49,8 +49,10 @@ std::vector<RgbImage> RenderedFrames(const fs::path& scratch, const fs::path& fo
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   const fs::path out = scratch / size;
   std::string frames;
-  for (int frame = 1; frame <= kFramesLooked; ++frame)
-    frames += (frame > 1 ? ",f" : "f") + std::to_string(frame);
+  for (int frame = 1; frame <= kFramesLooked; ++frame) {
+    frames += frame > 1 ? ",f" : "f";
+    frames += std::to_string(frame);
+  }
   ChildProcess recorder({VORNASK_RECORDER_BINARY, "--shot", frames, "--shot-size", size, "--until",
                          "3", "--out", out.string(), "--dir", folder.string()},
                         scratch);
