@@ -174,15 +174,8 @@ bool CheckExistingFile(const std::string& what, const fs::path& path,
 bool CheckExistingDump(const std::string& what, const fs::path& folder,
                        std::vector<std::string>* errors) {
   struct stat status {};
-  if (stat(folder.c_str(), &status) != 0) return true;
-  if (!S_ISDIR(status.st_mode)) {
-    errors->push_back(what + ": " + folder.string() + " is not a folder");
-    return false;
-  }
-  if (!MayWrite(folder, W_OK | X_OK)) {
-    errors->push_back(what + ": cannot write in " + folder.string() + " (" + Reason() + ")");
-    return false;
-  }
+  if (stat(folder.c_str(), &status) != 0) return true;  // the run makes it
+  if (!CheckFolder(what, folder, errors)) return false;
   for (const char* name : kMachineDumpFiles) {
     if (!CheckExistingFile(what, folder / name, errors)) return false;
   }
