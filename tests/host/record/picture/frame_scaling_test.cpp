@@ -5,22 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
+
+#include "tests/host/record/test_frames.h"
 
 namespace record_test {
 namespace {
-
-pc::Frame MakeFrame(int width, int height, const std::function<std::uint32_t(int, int)>& colour) {
-  pc::Frame frame;
-  frame.width = width;
-  frame.height = height;
-  frame.pixels.resize(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x)
-      frame.pixels[static_cast<std::size_t>(y) * width + x] = colour(x, y);
-  }
-  return frame;
-}
 
 TEST(FrameScalingTest, BoxFilterTakesTheMeanOfTheAreaCovered) {
   const pc::Frame checkerboard =

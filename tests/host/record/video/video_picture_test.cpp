@@ -5,25 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
+
+#include "tests/host/record/test_frames.h"
 
 namespace record_test {
 namespace {
 
 constexpr int kWidth = 960;
 constexpr int kHeight = 720;
-
-pc::Frame MakeFrame(int width, int height, const std::function<std::uint32_t(int, int)>& colour) {
-  pc::Frame frame;
-  frame.width = width;
-  frame.height = height;
-  frame.pixels.resize(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x)
-      frame.pixels[static_cast<std::size_t>(y) * width + x] = colour(x, y);
-  }
-  return frame;
-}
 
 // The rows of `frame` that differ from `before`'s, as the machine marks them (all after a change
 // of size).
